@@ -1,0 +1,45 @@
+# Shared build rules: warnings as errors for our own code, sanitizers, and one way to declare a
+# game library, a test program and a benchmark.
+
+set(BV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Werror)
+
+if(BV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+
+# bv_library(NAME DIR [DEPS ...]): an object library of every .cpp in DIR.
+# Component classes register themselves from their own .cpp, so executables take every object of the
+# layers they list (bv_link_whole) instead of letting the linker drop unreferenced ones.
+function(bv_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} OBJECT ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${BV_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# Links every object of the listed layers into an executable (see bv_library).
+function(bv_link_whole target)
+  target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()
+
+# bv_test(NAME SOURCES... LIBS ...): a GoogleTest program registered with CTest.
+function(bv_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${BV_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  bv_link_whole(${name} ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main bv_testsupport)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "BV_CONTENT=${CMAKE_SOURCE_DIR}/content;BV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+endfunction()

@@ -1,0 +1,29 @@
+// Engine log: info, warning and error lines to stderr, to an optional log file and to any number of
+// listeners (the trace, tests). Components log the fixed texts the game is known by.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace bv {
+
+enum class LogLevel { Info, Warning, Error };
+
+const char* LogLevelName(LogLevel level);
+
+void Log(LogLevel level, std::string_view text);
+inline void LogInfo(std::string_view text) { Log(LogLevel::Info, text); }
+inline void LogWarning(std::string_view text) { Log(LogLevel::Warning, text); }
+inline void LogError(std::string_view text) { Log(LogLevel::Error, text); }
+
+// Listeners see every line; the id removes the listener again.
+using LogListener = std::function<void(LogLevel, std::string_view)>;
+int AddLogListener(LogListener listener);
+void RemoveLogListener(int id);
+
+// Where lines go besides the listeners. Tests turn stderr off; the app opens a log file.
+void SetLogToStderr(bool on);
+bool OpenLogFile(const std::string& path);
+void CloseLogFile();
+
+}  // namespace bv

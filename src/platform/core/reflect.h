@@ -1,0 +1,137 @@
+// Reflection: each component class registers, once, its scene fields (name -> typed member) and its
+// named operations (name -> member function). The same tables serve the scene loader, delayed calls
+// by name, button and event bindings, animation events and the `barkvale components` listing.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/core/assets.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace bv {
+
+class Component;
+class GameObject;
+struct ClassInfoBase;
+
+// The argument of an operation called by name.
+using Value = std::variant<std::monostate, int, float, std::string, Ref<GameObject>, Ref<Component>>;
+
+enum class ArgKind { None, Int, Float, String, Object, Component };
+const char* ArgKindName(ArgKind kind);
+
+struct Operation {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    const ClassInfoBase* argClass = nullptr;  // for ArgKind::Component: the class the argument must be
+    std::function<void(Component&, const Value&)> call;
+};
+
+// A call bound in scene data: a target component, one of its operations and the argument to pass.
+// Button clicks and component event lists are lists of these.
+struct CallBinding {
+    Ref<Component> target;
+    const Operation* op = nullptr;
+    Value arg;
+    // Runs the call when the target is still alive; returns whether it ran.
+    bool Invoke() const;
+};
+using EventList = std::vector<CallBinding>;
+
+enum class TypeKind {
+    Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Color,
+    ObjectRef, ComponentRef, AssetRef, Enum, Array, Record, Binding
+};
+
+struct TypeDesc;
+
+struct FieldDesc {
+    std::string name;
+    const TypeDesc* type = nullptr;
+    void* (*address)(void* owner, const void* member) = nullptr;  // owner -> field
+    const void* member = nullptr;                                 // the member pointer, type-erased
+    void* Address(void* owner) const { return address(owner, member); }
+};
+
+struct EnumDesc {
+    std::vector<std::pair<std::string, int>> values;
+    const std::pair<std::string, int>* Find(std::string_view name) const;
+    const char* NameOf(int value) const;
+};
+
+struct RecordDesc {
+    std::vector<FieldDesc> fields;
+    bool built = false;
+    const FieldDesc* Find(std::string_view name) const;
+};
+
+// Describes a field's value type to the loader; the function pointers read and write it.
+struct TypeDesc {
+    TypeKind kind{};
+    std::string name;
+    // ComponentRef: the class the target must be; `assignComponent` refuses anything else.
+    const ClassInfoBase* refClass = nullptr;
+    bool (*assignComponent)(void* field, Component* target) = nullptr;
+    // AssetRef: the asset type name and a checked assignment.
+    const char* assetType = nullptr;
+    bool (*assignAsset)(void* field, const Asset* asset) = nullptr;
+    // Enum
+    EnumDesc* enumDesc = nullptr;
+    void (*setEnum)(void* field, int value) = nullptr;
+    int (*getEnum)(const void* field) = nullptr;
+    // Array
+    const TypeDesc* element = nullptr;
+    size_t (*arraySize)(const void* field) = nullptr;
+    void (*arrayResize)(void* field, size_t n) = nullptr;
+    void* (*arrayAt)(void* field, size_t i) = nullptr;
+    // Record
+    RecordDesc* record = nullptr;
+};
+
+// Hooks a class defines; the engine calls only these.
+enum HookBit : uint32_t {
+    kHookAwake = 1u << 0,
+    kHookOnEnable = 1u << 1,
+    kHookStart = 1u << 2,
+    kHookUpdate = 1u << 3,
+    kHookFixedUpdate = 1u << 4,
+    kHookLateUpdate = 1u << 5,
+    kHookOnDisable = 1u << 6,
+    kHookOnDestroy = 1u << 7,
+    kHookTriggerEnter = 1u << 8,
+    kHookTriggerStay = 1u << 9,
+    kHookTriggerExit = 1u << 10,
+};
+
+struct ClassInfoBase {
+    std::string name;
+    int executionOrder = 0;
+    uint32_t hooks = 0;
+    bool registered = false;
+    std::vector<FieldDesc> fields;
+    std::vector<Operation> operations;
+    Component* (*create)() = nullptr;              // null for abstract classes
+    bool (*isInstance)(const Component*) = nullptr;  // the object is this class or derives from it
+
+    const Operation* FindOperation(std::string_view op) const;
+    const FieldDesc* FindField(std::string_view field) const;
+    bool Has(HookBit bit) const { return (hooks & bit) != 0; }
+};
+
+// Every registered component class, by name.
+class Registry {
+public:
+    static void Add(ClassInfoBase* info);
+    static const ClassInfoBase* Find(std::string_view name);
+    static std::vector<const ClassInfoBase*> All();  // sorted by name
+    // One line per field and operation, for `barkvale components`.
+    static std::string Describe(const ClassInfoBase& info);
+};
+
+}  // namespace bv

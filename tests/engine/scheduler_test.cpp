@@ -1,0 +1,277 @@
+// The frame contract, one row per rule: what a small fixture does over a few frames, written as a
+// log of events that each row compares with what the engine promises.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "support/test_support.h"
+
+namespace bv {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+std::vector<std::string>* g_events = nullptr;
+void Note(const std::string& e) { g_events->push_back(e); }
+
+// Notes every hook it receives, and runs a scripted action at chosen hooks.
+struct Probe : Behaviour {
+    std::string label = "p";
+    std::function<void(Probe&)> onStart, onUpdate, onAwake, onEnable;
+    void Awake() override { Note(label + ".Awake"); if (onAwake) onAwake(*this); }
+    void OnEnable() override { Note(label + ".OnEnable"); if (onEnable) onEnable(*this); }
+    void Start() override { Note(label + ".Start"); if (onStart) onStart(*this); }
+    void Update() override { Note(label + ".Update"); if (onUpdate) onUpdate(*this); }
+    void LateUpdate() override { Note(label + ".Late"); }
+    void OnDisable() override { Note(label + ".OnDisable"); }
+    void OnDestroy() override { Note(label + ".OnDestroy"); }
+    void Ping() { Note(label + ".Ping"); }
+    void Throw() { throw std::runtime_error("boom"); }
+    Sequence Steps(float wait) {
+        Note(label + ".step1");
+        co_await WaitSeconds(wait);
+        Note(label + ".step2");
+        co_await WaitSeconds(wait);
+        Note(label + ".step3");
+    }
+    Sequence RealSteps() {
+        co_await WaitRealSeconds(0.05f);
+        Note(label + ".real");
+    }
+    Sequence HideSelfMidStep() {
+        Note(label + ".before");
+        gameObject().SetActive(false);
+        Note(label + ".after");  // the rest of the step still runs
+        co_await NextFrame();
+        Note(label + ".never");
+    }
+    static void Reflect(ClassInfo<Probe>& c) { c.Operation("Ping", &Probe::Ping).Operation("Throw", &Probe::Throw); }
+};
+BV_REGISTER_COMPONENT(Probe);
+
+// Minimal hooks only: has Update, nothing else.
+struct Quiet : Behaviour {};
+BV_REGISTER_COMPONENT(Quiet);
+
+struct Early : Probe {
+    static void Reflect(ClassInfo<Early>& c) { c.ExecutionOrder(-10); }
+};
+BV_REGISTER_COMPONENT(Early);
+
+struct Fixture {
+    std::vector<std::string> events;
+    test::LogCapture log;
+    World world;
+    Fixture() { g_events = &events; }
+    ~Fixture() { g_events = nullptr; }
+    Probe* Make(const std::string& label, bool active = true, GameObject* parent = nullptr) {
+        GameObject* go = world.CreateObject(label, parent);
+        go->SetActive(false);
+        auto* p = go->AddComponent<Probe>();
+        p->label = label;
+        go->SetActive(active);
+        return p;
+    }
+};
+
+using Events = std::vector<std::string>;
+
+// An event is kept when it contains any of the '|'-separated fragments (an empty filter keeps all).
+bool Matches(const std::string& event, const std::string& filter) {
+    size_t from = 0;
+    while (true) {
+        const size_t bar = filter.find('|', from);
+        if (event.find(filter.substr(from, bar == std::string::npos ? bar : bar - from)) != std::string::npos)
+            return true;
+        if (bar == std::string::npos) return false;
+        from = bar + 1;
+    }
+}
+
+struct Row {
+    const char* rule;
+    std::function<void(Fixture&)> run;
+    std::string filter;
+    Events expected;
+};
+
+TEST(FrameContract, Table) {
+    const std::vector<Row> rows = {
+        {"hooks on first activation: Awake, OnEnable, then Start and Update next frame, Late after",
+         [](Fixture& f) {
+             f.Make("a");
+             f.world.Step(kDt);
+         },
+         "a.", {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Late"}},
+        {"an object inactive at creation is created at its first activation",
+         [](Fixture& f) {
+             Probe* p = f.Make("a", false);
+             f.world.Step(kDt);
+             Note("--");
+             p->gameObject().SetActive(true);
+             f.world.Step(kDt);
+         },
+         "", {"--", "a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Late"}},
+        {"a component enabled by another gets its first frame at the next pass",
+         [](Fixture& f) {
+             Probe* b = f.Make("b");
+             b->SetEnabled(false);
+             Probe* a = f.Make("a");
+             a->onUpdate = [b](Probe& self) {
+                 b->SetEnabled(true);
+                 self.onUpdate = nullptr;
+             };
+             f.world.StepFrames(2, kDt);
+         },
+         "b.", {"b.Awake", "b.OnEnable", "b.Start", "b.Update", "b.Late"}},
+        {"execution order first, then activation order",
+         [](Fixture& f) {
+             f.Make("x");
+             GameObject* go = f.world.CreateObject("e");
+             go->SetActive(false);
+             go->AddComponent<Early>()->label = "e";
+             go->SetActive(true);
+             f.world.Step(kDt);
+         },
+         ".Start", {"e.Start", "x.Start"}},
+        {"destruction takes effect at the end of the frame; the rest of the caller runs",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             f.world.Step(kDt);
+             a->onUpdate = [](Probe& self) {
+                 self.world().Destroy(&self.gameObject());
+                 Note("after destroy");
+             };
+             f.world.Step(kDt);
+             f.world.Step(kDt);
+         },
+         "", {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Late", "a.Update", "after destroy", "a.Late",
+              "a.OnDisable", "a.OnDestroy"}},
+        {"a delayed call and the delayed destruction of its object falling due together: the call runs",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             f.world.Destroy(&a->gameObject(), 0.5f);
+             a->Invoke("Ping", 0.5f);
+             f.world.StepSeconds(0.6f, kDt);
+         },
+         "a.P", {"a.Ping"}},
+        {"a sequence started after a destroy request still runs its first step",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             f.world.Destroy(&a->gameObject());
+             a->StartSequence(a->Steps(0.1f));
+             f.world.StepSeconds(0.5f, kDt);
+         },
+         ".step", {"a.step1"}},
+        {"a sequence belongs to the component it is started on, not the caller",
+         [](Fixture& f) {
+             Probe* owner = f.Make("owner");
+             Probe* caller = f.Make("caller");
+             caller->onStart = [owner](Probe& self) {
+                 owner->StartSequence(owner->Steps(0.1f));
+                 self.world().Destroy(&self.gameObject());
+             };
+             f.world.StepSeconds(0.5f, kDt);
+         },
+         ".step", {"owner.step1", "owner.step2", "owner.step3"}},
+        {"deactivation mid-step: the rest of the step runs, later resumptions do not",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             a->StartSequence(a->HideSelfMidStep());
+             a->gameObject().SetActive(true);
+             f.world.StepFrames(3, kDt);
+         },
+         "a.", {"a.Awake", "a.OnEnable", "a.before", "a.OnDisable", "a.after", "a.OnEnable", "a.Start", "a.Update",
+                "a.Late", "a.Update", "a.Late", "a.Update", "a.Late"}},
+        {"deactivation stops sequences but not delayed calls",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             a->StartSequence(a->Steps(0.1f));
+             a->Invoke("Ping", 0.1f);
+             a->gameObject().SetActive(false);
+             f.world.StepSeconds(0.5f, kDt);
+         },
+         "a.", {"a.Awake", "a.OnEnable", "a.step1", "a.OnDisable", "a.Ping"}},
+        {"scaled waits hold at time scale 0; every-frame hooks still run",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             a->StartSequence(a->Steps(0.1f));
+             a->Invoke("Ping", 0.1f);
+             f.world.SetTimeScale(0);
+             f.world.StepFrames(30, kDt);
+             Note(f.world.clock().deltaTime == 0 ? "dt 0" : "dt not 0");
+             f.world.SetTimeScale(1);
+             f.world.StepSeconds(0.15f, kDt);
+         },
+         "a.s|dt|Ping", {"a.step1", "dt 0", "a.Ping", "a.step2"}},
+        {"real-time waits go on while paused",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             f.world.SetTimeScale(0);
+             a->StartSequence(a->RealSteps());
+             f.world.StepSeconds(0.1f, kDt);
+         },
+         ".real", {"a.real"}},
+        {"every timed wait lasts at least one frame, even a wait of 0",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             f.world.Step(kDt);
+             a->onUpdate = [](Probe& self) {
+                 self.onUpdate = nullptr;
+                 self.StartSequence(self.Steps(0));
+                 Note("frame " + std::to_string(self.time().frameCount));
+             };
+             f.world.Step(kDt);
+             Note("frame end");
+             f.world.Step(kDt);
+             Note("frame end");
+             f.world.Step(kDt);
+         },
+         "step|frame", {"frame 2", "a.step1", "frame end", "a.step2", "frame end", "a.step3"}},
+        {"same-name delayed calls stack; due together they run in scheduling order",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             Probe* b = f.Make("b");
+             a->Invoke("Ping", 0.3f);
+             b->Invoke("Ping", 0.3f);
+             a->Invoke("Ping", 0.3f);
+             f.world.StepSeconds(0.5f, kDt);
+         },
+         ".Ping", {"a.Ping", "b.Ping", "a.Ping"}},
+        {"an exception in a hook or a delayed call is logged and the frame goes on",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             a->onUpdate = [](Probe&) { throw std::runtime_error("boom"); };
+             a->Invoke("Throw", 0);
+             f.Make("b");
+             f.world.StepFrames(2, kDt);
+             Note(f.log.Count(LogLevel::Error, "exception in Probe.Update on 'a': boom") == 2 ? "update logged" : "?");
+             Note(f.log.Count(LogLevel::Error, "exception in Probe.Throw on 'a': boom") == 1 ? "call logged" : "?");
+         },
+         "b.Update|logged", {"b.Update", "b.Update", "update logged", "call logged"}},
+        {"a delayed call to an undefined operation warns once and does nothing",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             a->Invoke("changeplayer", 0.1f);
+             a->Invoke("changeplayer", 0.1f);
+             f.world.StepSeconds(0.3f, kDt);
+             Note(std::to_string(f.log.Count(LogLevel::Warning, "no operation \"changeplayer\"")));
+         },
+         "1", {"1"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.rule);
+        Fixture f;
+        row.run(f);
+        Events got;
+        for (const auto& e : f.events)
+            if (Matches(e, row.filter)) got.push_back(e);
+        EXPECT_EQ(got, row.expected);
+    }
+}
+
+}  // namespace
+}  // namespace bv

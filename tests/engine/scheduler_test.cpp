@@ -15,7 +15,9 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 std::vector<std::string>* g_events = nullptr;
-void Note(const std::string& e) { g_events->push_back(e); }
+void Note(const std::string& e) {
+    if (g_events) g_events->push_back(e);
+}
 
 // Notes every hook it receives, and runs a scripted action at chosen hooks.
 struct Probe : Behaviour {
@@ -117,8 +119,9 @@ TEST(FrameContract, Table) {
          "", {"--", "a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Late"}},
         {"a component enabled by another gets its first frame at the next pass",
          [](Fixture& f) {
-             Probe* b = f.Make("b");
+             Probe* b = f.Make("b", false);
              b->SetEnabled(false);
+             b->gameObject().SetActive(true);
              Probe* a = f.Make("a");
              a->onUpdate = [b](Probe& self) {
                  b->SetEnabled(true);
@@ -230,7 +233,7 @@ TEST(FrameContract, Table) {
              Note("frame end");
              f.world.Step(kDt);
          },
-         "step|frame", {"frame 2", "a.step1", "frame end", "a.step2", "frame end", "a.step3"}},
+         "step|frame", {"a.step1", "frame 2", "frame end", "a.step2", "frame end", "a.step3"}},
         {"same-name delayed calls stack; due together they run in scheduling order",
          [](Fixture& f) {
              Probe* a = f.Make("a");

@@ -14,11 +14,10 @@ enum TimerKind : uint8_t { kCall, kDestroyObject, kResume, kCancelled };
 struct World::Timer {
     double due;
     uint64_t seq;    // scheduling order, breaks ties between equal due times
-    uint64_t frame;  // the frame it was set in: nothing fires in the frame that set it
-    TimerKind kind;
-    Handle target;   // component (calls), object (destruction)
+    Handle target;   // component (calls), object (destruction), or sequence slot and generation
     const Operation* op;
-    uint32_t slot, gen;  // sequence (resumes)
+    uint32_t frame;  // the frame it was set in: nothing fires in the frame that set it
+    TimerKind kind;
 };
 
 struct World::SeqSlot {
@@ -31,7 +30,7 @@ struct World::SeqSlot {
 
 struct World::ParkedSeq {
     uint32_t slot, gen;
-    uint64_t frame;
+    uint32_t frame;
     const std::function<bool()>* condition;
 };
 
@@ -349,8 +348,8 @@ void World::Destroy(GameObject* object) {
 
 void World::Destroy(GameObject* object, float seconds) {
     if (!object) return;
-    PushHeap(calls_, Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, clock_.frameCount, kDestroyObject,
-                           object->handle(), nullptr, 0, 0});
+    PushHeap(calls_, Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, object->handle(), nullptr, Frame(),
+                           kDestroyObject});
 }
 
 void World::Destroy(Component* component) {
@@ -601,8 +600,10 @@ void World::SwitchTo(Scene* next) {
 // ---- delayed calls -----------------------------------------------------------------------------
 
 void World::ScheduleCall(Component& c, const Operation* op, float seconds) {
-    PushHeap(calls_, Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, clock_.frameCount, kCall,
-                           c.handle(), op, 0, 0});
+    const Timer t{clock_.time + std::max(0.0f, seconds), ++timerSeq_, c.handle(), op, Frame(), kCall};
+    // A call set while the due calls run cannot fire before the next frame: park it aside.
+    if (runningCalls_) deferred_.push_back(t);
+    else PushHeap(calls_, t);
 }
 
 void World::CancelCalls(const Component& c, std::string_view op, bool all) {
@@ -619,7 +620,8 @@ bool World::HasCalls(const Component& c, std::string_view op, bool any) const {
 }
 
 void World::RunTimers() {
-    const uint64_t frame = clock_.frameCount;
+    const uint32_t frame = Frame();
+    runningCalls_ = true;
     while (!calls_.empty() && calls_.front().due <= clock_.time) {
         Timer t = PopHeap(calls_);
         if (t.kind == kCancelled) continue;
@@ -634,6 +636,7 @@ void World::RunTimers() {
             Destroy(ResolveObject(t.target));
         }
     }
+    runningCalls_ = false;
     for (const Timer& t : deferred_) PushHeap(calls_, t);
     deferred_.clear();
 
@@ -644,7 +647,7 @@ void World::RunTimers() {
                 deferred_.push_back(t);
                 continue;
             }
-            if (slots_[t.slot].used && slots_[t.slot].gen == t.gen) ResumeSlot(t.slot);
+            if (slots_[t.target.index].used && slots_[t.target.index].gen == t.target.gen) ResumeSlot(t.target.index);
         }
         for (const Timer& t : deferred_) PushHeap(heap, t);
         deferred_.clear();
@@ -776,15 +779,16 @@ void World::ParkSequence(uint32_t idx, int kind, float seconds, std::coroutine_h
     if (idx == 0 || idx >= slots_.size() || !slots_[idx].used) return;
     SeqSlot& slot = slots_[idx];
     slot.leaf = leaf;
-    const uint64_t frame = clock_.frameCount;
+    const uint32_t frame = Frame();
+    const Handle target{idx, slot.gen};
     switch (kind) {
         case 0:
-            PushHeap(scaledWaits_, Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, frame, kResume, {},
-                                         nullptr, idx, slot.gen});
+            PushHeap(scaledWaits_, Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, target, nullptr, frame,
+                                         kResume});
             break;
         case 1:
-            PushHeap(realWaits_, Timer{clock_.unscaledTime + std::max(0.0f, seconds), ++timerSeq_, frame, kResume,
-                                       {}, nullptr, idx, slot.gen});
+            PushHeap(realWaits_, Timer{clock_.unscaledTime + std::max(0.0f, seconds), ++timerSeq_, target, nullptr,
+                                       frame, kResume});
             break;
         case 2: nextFrame_.push_back({idx, slot.gen, frame, nullptr}); break;
         case 3: endOfFrame_.push_back({idx, slot.gen, frame, nullptr}); break;

@@ -186,6 +186,8 @@ private:
     void FreeObject(GameObject* go);
     void RemoveRoot(GameObject* go);
     void ResumeSlot(uint32_t slot);
+    // The frame number as stored with pending work (it wraps after years of frames, harmlessly).
+    uint32_t Frame() const { return static_cast<uint32_t>(clock_.frameCount); }
     void FreeSlot(uint32_t slot);
 
     static constexpr int kMaxFixedSteps = 8;
@@ -211,6 +213,7 @@ private:
     std::vector<SeqSlot> slots_;
     uint32_t freeSlot_ = 0;
     uint64_t timerSeq_ = 0;
+    bool runningCalls_ = false;
 
     std::vector<Ref<GameObject>> destroyObjects_, destroyWork_;
     std::vector<Ref<Component>> destroyComponents_, destroyComponentWork_;

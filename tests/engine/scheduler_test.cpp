@@ -43,6 +43,24 @@ struct Probe : Behaviour {
         co_await WaitRealSeconds(0.05f);
         Note(label + ".real");
     }
+    Sequence TwoFrameEnds() {
+        co_await EndOfFrame();
+        Note(label + ".eof1");
+        co_await EndOfFrame();
+        Note(label + ".eof2");
+    }
+    Sequence Child() {
+        Note(label + ".child");
+        co_await WaitSeconds(0.1f);
+        Note(label + ".child done");
+    }
+    Sequence Parent() {
+        co_await Child();
+        Note(label + ".parent done");
+        co_await WaitUntil([this] { return ready; });
+        Note(label + ".ready");
+    }
+    bool ready = false;
     Sequence HideSelfMidStep() {
         Note(label + ".before");
         gameObject().SetActive(false);
@@ -255,6 +273,42 @@ TEST(FrameContract, Table) {
              Note(f.log.Count(LogLevel::Error, "exception in Probe.Throw on 'a': boom") == 1 ? "call logged" : "?");
          },
          "b.Update|logged", {"b.Update", "b.Update", "update logged", "call logged"}},
+        {"end-of-frame waits: after the late hooks; a second one waits for the next frame",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             f.world.Step(kDt);
+             a->onUpdate = [](Probe& self) {
+                 self.onUpdate = nullptr;
+                 self.StartSequence(self.TwoFrameEnds());
+             };
+             f.world.StepFrames(3, kDt);
+         },
+         "Update|Late|eof", {"a.Update", "a.Late", "a.Update", "a.Late", "a.eof1", "a.Update", "a.Late", "a.eof2",
+                             "a.Update", "a.Late"}},
+        {"a sequence awaits another as part of itself, then a condition; stopping drops both",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             Probe* b = f.Make("b");
+             a->StartSequence(a->Parent());
+             SequenceId id = b->StartSequence(b->Parent());
+             f.world.Step(kDt);
+             b->StopSequence(id);
+             f.world.StepSeconds(0.2f, kDt);
+             a->ready = true;
+             f.world.Step(kDt);
+         },
+         "child|parent|ready", {"a.child", "b.child", "a.child done", "a.parent done", "a.ready"}},
+        {"an object that destroys itself at creation never gets its first frame",
+         [](Fixture& f) {
+             GameObject* go = f.world.CreateObject("dup");
+             go->SetActive(false);
+             auto* p = go->AddComponent<Probe>();
+             p->label = "dup";
+             p->onAwake = [](Probe& self) { self.world().Destroy(&self.gameObject()); };
+             go->SetActive(true);
+             f.world.StepFrames(2, kDt);
+         },
+         "dup.", {"dup.Awake", "dup.OnEnable", "dup.OnDisable", "dup.OnDestroy"}},
         {"a delayed call to an undefined operation warns once and does nothing",
          [](Fixture& f) {
              Probe* a = f.Make("a");

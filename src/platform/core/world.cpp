@@ -233,13 +233,19 @@ void World::RunStartPass() {
             Component* c = r.get();
             if (!c) continue;
             c->startQueued_ = false;
-            if (c->started_ || !c->live_) continue;
+            if (c->started_ || !c->live_ || DestroyRequested(c->owner_)) continue;
             c->started_ = true;
             if (c->class_->Has(kHookStart)) Guard(*c, "Start", [c] { c->Start(); });
             if (c->live_) AddToLists(c);
         }
         startBatch_.clear();
     }
+}
+
+bool World::DestroyRequested(const GameObject* go) {
+    for (; go; go = go->parent_)
+        if (go->destroyPending_) return true;
+    return false;
 }
 
 void World::AddToLists(Component* c) {
@@ -593,6 +599,8 @@ void World::SwitchTo(Scene* next) {
         if (HandleTable::Resolve(root->handle()) && root->activeSelf_ && !root->activeInHierarchy_ &&
             root->scene_ == active_.get())
             Activate(root);
+    // Objects that removed themselves at creation (a second copy of a kept object) go now.
+    ProcessDestroyQueue();
     for (auto& s : services_) s->AfterSceneSwitch();
     for (size_t i = 0; i < sceneListeners_.size(); ++i) sceneListeners_[i].second(*active_);
 }

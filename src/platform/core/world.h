@@ -180,6 +180,7 @@ private:
     void Arm(Component* c);
     void Disarm(Component* c);
     void AddToLists(Component* c);
+    static bool DestroyRequested(const GameObject* go);
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void RunDestroyHooks(GameObject* go);

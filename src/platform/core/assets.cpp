@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 namespace bv {
 namespace {
@@ -11,6 +12,7 @@ struct Registry {
     std::map<std::string, Assets::Loader, std::less<>> loaders;
     std::map<std::string, std::map<std::string, std::unique_ptr<Asset>, std::less<>>, std::less<>> assets;
     std::string contentDir;
+    std::vector<std::unique_ptr<Asset>> replaced;  // kept alive: references to them may remain
 };
 
 Registry& R() {
@@ -44,7 +46,9 @@ const Asset* Assets::Find(std::string_view type, std::string_view name, std::str
 
 const Asset* Assets::Add(const std::string& type, std::unique_ptr<Asset> asset) {
     const Asset* a = asset.get();
-    R().assets[type][asset->name] = std::move(asset);
+    auto& slot = R().assets[type][asset->name];
+    if (slot) R().replaced.push_back(std::move(slot));
+    slot = std::move(asset);
     return a;
 }
 

@@ -43,7 +43,8 @@ public:
     static const T* Get(std::string_view name, std::string* error = nullptr) {
         return dynamic_cast<const T*>(Find(T::kAssetType, name, error));
     }
-    // Registers an asset made in code (synthesised sounds, built-in sprites, tests).
+    // Registers an asset made in code (synthesised sounds, built-in sprites, tests). A newer asset of
+    // the same name replaces the older one for later lookups; the older one stays valid.
     static const Asset* Add(const std::string& type, std::unique_ptr<Asset> asset);
     // content/ of the source tree unless BV_CONTENT or SetContentDir says otherwise.
     static std::string ContentDir();

@@ -170,7 +170,7 @@ void World::Step(float realDeltaTime) {
     clock_.unscaledTime += real;
     const float frameDelta = clock_.deltaTime;
 
-    for (auto& s : services_) s->SampleInput();
+    ForEachService([](Service& s) { s.SampleInput(); });
     RunStartPass();
 
     fixedAccumulator_ += frameDelta;
@@ -184,20 +184,20 @@ void World::Step(float realDeltaTime) {
         clock_.inFixedStep = true;
         clock_.deltaTime = clock_.fixedDeltaTime;
         fixedUpdates_->ForEach([this](Component* c) { Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
-        for (auto& s : services_) s->FixedStep(clock_.fixedDeltaTime);
-        for (auto& s : services_) s->AfterFixedStep();
+        ForEachService([this](Service& s) { s.FixedStep(clock_.fixedDeltaTime); });
+        ForEachService([](Service& s) { s.AfterFixedStep(); });
         clock_.inFixedStep = false;
         clock_.deltaTime = frameDelta;
     }
     RunStartPass();
 
     updates_->ForEach([this](Component* c) { Guard(*c, "Update", [c] { c->Update(); }); });
-    for (auto& s : services_) s->AfterUpdate();
+    ForEachService([](Service& s) { s.AfterUpdate(); });
     RunTimers();
     lateUpdates_->ForEach([this](Component* c) { Guard(*c, "LateUpdate", [c] { c->LateUpdate(); }); });
-    for (auto& s : services_) s->Draw();
+    ForEachService([](Service& s) { s.Draw(); });
     RunEndOfFrame();
-    for (auto& s : services_) s->EndFrame();
+    ForEachService([](Service& s) { s.EndFrame(); });
     ProcessDestroyQueue();
     ProcessSceneLoad();
 }
@@ -578,7 +578,7 @@ void World::ProcessSceneLoad() {
 }
 
 void World::SwitchTo(Scene* next) {
-    for (auto& s : services_) s->BeforeSceneSwitch();
+    ForEachService([](Service& s) { s.BeforeSceneSwitch(); });
     // The old scene's objects get their disabled and destroyed hooks now; the persistent ones stay.
     for (int round = 0; round < 8 && !active_->roots_.empty(); ++round) {
         for (GameObject* root : std::vector<GameObject*>(active_->roots_)) Destroy(root);
@@ -601,7 +601,7 @@ void World::SwitchTo(Scene* next) {
             Activate(root);
     // Objects that removed themselves at creation (a second copy of a kept object) go now.
     ProcessDestroyQueue();
-    for (auto& s : services_) s->AfterSceneSwitch();
+    ForEachService([](Service& s) { s.AfterSceneSwitch(); });
     for (size_t i = 0; i < sceneListeners_.size(); ++i) sceneListeners_[i].second(*active_);
 }
 

@@ -187,6 +187,11 @@ private:
     void FreeObject(GameObject* go);
     void RemoveRoot(GameObject* go);
     void ResumeSlot(uint32_t slot);
+    // By index: a service hook may add another service.
+    template <class F>
+    void ForEachService(F&& f) {
+        for (size_t i = 0; i < services_.size(); ++i) f(*services_[i]);
+    }
     // The frame number as stored with pending work (it wraps after years of frames, harmlessly).
     uint32_t Frame() const { return static_cast<uint32_t>(clock_.frameCount); }
     void FreeSlot(uint32_t slot);

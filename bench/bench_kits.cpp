@@ -1,0 +1,128 @@
+// Costs of the platform kits per frame: running tweens, input edges, UI hit tests and 2D triggers,
+// with the heap allocations counted per frame once warmed up (the target is none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/core/engine.h"
+#include "platform/kits/input.h"
+#include "platform/kits/tween.h"
+#include "platform/kits/ui.h"
+
+// Counting replacements of the global allocator. GCC takes the inlined pair for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long> g_allocs{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace bv {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// Runs `frames` frames and reports the allocations they made, per frame.
+template <class F>
+void CountAllocations(benchmark::State& state, F&& frame) {
+    for (int i = 0; i < 10; ++i) frame();  // warm up pools and scratch lists
+    const long before = g_allocs.load();
+    long frames = 0;
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames ? double(g_allocs.load() - before) / double(frames) : 0.0;
+}
+
+void BM_TweensPerFrame(benchmark::State& state) {
+    World world;
+    TweenService& tweens = world.AddService<TweenService>();
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        GameObject* go = world.CreateObject("t");
+        tweens.LocalScale(*go, Vec3(2), 0.5f).SetEase(Ease::EaseOutBack).SetPingPong().SetIgnoreTimeScale();
+    }
+    CountAllocations(state, [&] { world.Step(kDt); });
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_TweensPerFrame)->Arg(0)->Arg(100)->Arg(1000);
+
+void BM_TweenStartAndFinish(benchmark::State& state) {
+    // The fly-in pattern: a short tween started, run to its end and started again.
+    World world;
+    TweenService& tweens = world.AddService<TweenService>();
+    GameObject* go = world.CreateObject("t");
+    CountAllocations(state, [&] {
+        if (!tweens.IsTweening(*go)) tweens.LocalPosition(*go, Vec3(1), 2 * kDt).SetDelay(kDt);
+        world.Step(kDt);
+    });
+}
+BENCHMARK(BM_TweenStartAndFinish);
+
+void BM_InputFrame(benchmark::State& state) {
+    InputState in;
+    const char* names[] = {"Sprint", "Jump", "Fire1", "Eating", "FlyUPButton", "FlyDownButton"};
+    int frame = 0;
+    CountAllocations(state, [&] {
+        in.SetAxis("Horizontal", 0.5f);
+        in.AddAxisDelta("Mouse X", 1);
+        if (++frame % 2) in.PressButton("Fire1");
+        else in.ReleaseButton("Fire1");
+        in.BeginFrame();
+        int seen = 0;
+        for (const char* b : names) seen += in.GetButtonDown(b) + in.GetButton(b);
+        benchmark::DoNotOptimize(seen + in.GetAxis("Horizontal"));
+        in.EndPhysicsStep();
+    });
+}
+BENCHMARK(BM_InputFrame);
+
+struct UIScene {
+    World world;
+    UI& ui = world.AddService<UI>();
+    GameObject* canvas;
+    explicit UIScene(int images, bool triggers) {
+        ui.SetScreenSize({1280, 720});
+        canvas = world.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+        for (int i = 0; i < images; ++i) {
+            GameObject* go = world.CreateObject("img", canvas);
+            go->AddComponent<Image>();
+            auto* rt = go->GetComponent<RectTransform>();
+            rt->sizeDelta = {60, 60};
+            rt->SetAnchoredPosition({float(i % 20) * 60 - 600, float(i / 20) * 60 - 300});
+            if (triggers) go->AddComponent<UITrigger2D>();
+        }
+    }
+};
+
+void BM_UIPick(benchmark::State& state) {
+    UIScene scene(static_cast<int>(state.range(0)), false);
+    scene.world.Step(kDt);
+    float x = 0;
+    CountAllocations(state, [&] {
+        x = x > 1200 ? 0 : x + 7;
+        benchmark::DoNotOptimize(scene.ui.PickGraphic({x, 360}));
+    });
+}
+BENCHMARK(BM_UIPick)->Arg(10)->Arg(100);
+
+void BM_Trigger2DFrame(benchmark::State& state) {
+    UIScene scene(static_cast<int>(state.range(0)), true);
+    CountAllocations(state, [&] { scene.world.Step(kDt); });
+}
+BENCHMARK(BM_Trigger2DFrame)->Arg(10)->Arg(30);
+
+}  // namespace
+}  // namespace bv
+
+BENCHMARK_MAIN();

@@ -3,27 +3,12 @@
 // also reports heap allocations per frame in steady state ("allocs/frame").
 #include <benchmark/benchmark.h>
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the counting operator new below uses malloc
+#include "alloc_counter.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "platform/core/engine.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace bv {
 namespace {
@@ -52,13 +37,13 @@ BV_REGISTER_COMPONENT(Waiter);
 // Runs frames in the benchmark loop and reports the allocations made after warm-up.
 void RunFrames(benchmark::State& state, World& w, int itemsPerFrame) {
     w.StepFrames(10, kDt);
-    const long before = g_allocs.load();
+    const long before = bench::Allocations();
     long frames = 0;
     for (auto _ : state) {
         w.Step(kDt);
         ++frames;
     }
-    state.counters["allocs/frame"] = static_cast<double>(g_allocs.load() - before) / static_cast<double>(frames);
+    state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
     state.SetItemsProcessed(static_cast<int64_t>(frames) * itemsPerFrame);
 }
 

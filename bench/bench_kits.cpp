@@ -2,28 +2,12 @@
 // with the heap allocations counted per frame once warmed up (the target is none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "alloc_counter.h"
 
 #include "platform/core/engine.h"
 #include "platform/kits/input.h"
 #include "platform/kits/tween.h"
 #include "platform/kits/ui.h"
-
-// Counting replacements of the global allocator. GCC takes the inlined pair for a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace bv {
 namespace {
@@ -34,13 +18,13 @@ constexpr float kDt = 1.0f / 60.0f;
 template <class F>
 void CountAllocations(benchmark::State& state, F&& frame) {
     for (int i = 0; i < 10; ++i) frame();  // warm up pools and scratch lists
-    const long before = g_allocs.load();
+    const long before = bench::Allocations();
     long frames = 0;
     for (auto _ : state) {
         frame();
         ++frames;
     }
-    state.counters["allocs_per_frame"] = frames ? double(g_allocs.load() - before) / double(frames) : 0.0;
+    state.counters["allocs_per_frame"] = frames ? double(bench::Allocations() - before) / double(frames) : 0.0;
 }
 
 void BM_TweensPerFrame(benchmark::State& state) {

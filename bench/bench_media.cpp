@@ -3,29 +3,14 @@
 // buffer. Each also reports heap allocations per iteration in steady state ("allocs/iter").
 #include <benchmark/benchmark.h>
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the counting operator new below uses malloc
+#include "alloc_counter.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio.h"
-
-namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace bv {
 namespace {
@@ -74,7 +59,7 @@ void BM_AnimatorFrame(benchmark::State& state) {
         anims.push_back(a);
     }
     for (int i = 0; i < 120; ++i) world.Step(1 / 60.0f);
-    const long before = g_allocs.load();
+    const long before = bench::Allocations();
     for (auto _ : state) {
         for (Animator* a : anims) {
             a->SetBool("walk", true);
@@ -84,7 +69,7 @@ void BM_AnimatorFrame(benchmark::State& state) {
         world.Step(1 / 60.0f);
     }
     state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
     state.counters["per object"] =
         benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -98,13 +83,13 @@ void BM_MixerBuffer(benchmark::State& state) {
     Mixer mixer(48000, 32);
     for (int i = 0; i < 16; ++i) mixer.Play(clip, 0.5f, true);
     std::vector<float> out(2 * 512);
-    const long before = g_allocs.load();
+    const long before = bench::Allocations();
     for (auto _ : state) {
         mixer.Mix(out.data(), 512);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MixerBuffer);
 

@@ -9,6 +9,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/kits/ui.h"
 
 namespace bv {
 
@@ -108,7 +109,7 @@ public:
 // A flat sprite in the world (the switchboard's on/off picture); its colour's alpha fades it.
 class SpriteRenderer : public Behaviour {
 public:
-    std::string sprite;
+    AssetRef<Sprite> sprite;
     Color color;
 
     void SetAlpha(float a) { color.a = Clamp01(a); }

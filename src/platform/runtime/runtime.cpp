@@ -1,0 +1,31 @@
+#include "platform/runtime/runtime.h"
+
+#include "platform/core/world.h"
+#include "platform/kits/input.h"
+#include "platform/kits/tween.h"
+#include "platform/kits/ui.h"
+#include "platform/media/audio.h"
+#include "platform/media/render.h"
+#include "platform/nav/navmesh.h"
+#include "platform/physics/physics.h"
+#include "platform/services/main_thread.h"
+#include "platform/services/services.h"
+
+namespace bv {
+
+void InstallPlatformServices(World& world) {
+    UI::Of(world);
+    Input::Of(world);
+    TweenService::Of(world);
+    Physics::Of(world);
+    Navigation::Of(world);
+    if (!world.GetService<MainThreadService>()) world.AddService<MainThreadService>();
+}
+
+void ResetPlatformState() {
+    ResetServices();
+    Audio::Reset();
+    RenderSettings::Reset();
+}
+
+}  // namespace bv

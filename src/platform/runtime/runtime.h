@@ -1,0 +1,16 @@
+// The platform services every game world runs with, added in their frame order, and the reset of the
+// platform's class-wide state between runs and tests.
+#pragma once
+
+namespace bv {
+
+class World;
+
+// Adds UI (pointer first, so an on-screen button press is seen by the game in the same frame), input,
+// tweens, physics, navigation and the main-thread queue for SDK callbacks.
+void InstallPlatformServices(World& world);
+
+// Back to a fresh start: ad and analytics stand-ins, audio record, sky and fog.
+void ResetPlatformState();
+
+}  // namespace bv

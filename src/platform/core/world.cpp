@@ -28,6 +28,14 @@ struct World::SeqSlot {
     bool used = false, running = false, stop = false;
 };
 
+// What a heap holds: the order key of a timer and its place in the pool. Small, so heap moves are
+// cheap; the scheduling order sits in the high bits of `order`, the pool index in the low 24.
+struct World::TimerKey {
+    double due;
+    uint64_t order;
+    uint32_t index() const { return static_cast<uint32_t>(order & 0xFFFFFF); }
+};
+
 struct World::ParkedSeq {
     uint32_t slot, gen;
     uint32_t frame;
@@ -38,23 +46,9 @@ namespace {
 struct Later {
     template <class T>
     bool operator()(const T& a, const T& b) const {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        return a.due != b.due ? a.due > b.due : a.order > b.order;
     }
 };
-
-template <class T>
-void PushHeap(std::vector<T>& heap, const T& t) {
-    heap.push_back(t);
-    std::push_heap(heap.begin(), heap.end(), Later{});
-}
-
-template <class T>
-T PopHeap(std::vector<T>& heap) {
-    std::pop_heap(heap.begin(), heap.end(), Later{});
-    T t = heap.back();
-    heap.pop_back();
-    return t;
-}
 
 Component* ResolveComponent(Handle h) { return static_cast<Component*>(HandleTable::Resolve(h)); }
 GameObject* ResolveObject(Handle h) { return static_cast<GameObject*>(HandleTable::Resolve(h)); }
@@ -221,6 +215,28 @@ int World::AddTimeScaleListener(std::function<void(float)> l) {
     return nextListenerId_++;
 }
 
+void World::PushTimer(std::vector<TimerKey>& heap, const Timer& t) {
+    uint32_t index;
+    if (!freeTimers_.empty()) {
+        index = freeTimers_.back();
+        freeTimers_.pop_back();
+        timerPool_[index] = t;
+    } else {
+        index = static_cast<uint32_t>(timerPool_.size());
+        timerPool_.push_back(t);
+    }
+    heap.push_back({t.due, (t.seq << 24) | index});
+    std::push_heap(heap.begin(), heap.end(), Later{});
+}
+
+World::Timer World::PopTimer(std::vector<TimerKey>& heap) {
+    std::pop_heap(heap.begin(), heap.end(), Later{});
+    const uint32_t index = heap.back().index();
+    heap.pop_back();
+    freeTimers_.push_back(index);
+    return timerPool_[index];
+}
+
 void World::RunStartPass() {
     while (!startQueue_.empty()) {
         startBatch_.swap(startQueue_);
@@ -354,7 +370,7 @@ void World::Destroy(GameObject* object) {
 
 void World::Destroy(GameObject* object, float seconds) {
     if (!object) return;
-    PushHeap(calls_, Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, object->handle(), nullptr, Frame(),
+    PushTimer(calls_, Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, object->handle(), nullptr, Frame(),
                            kDestroyObject});
 }
 
@@ -610,20 +626,32 @@ void World::SwitchTo(Scene* next) {
 void World::ScheduleCall(Component& c, const Operation* op, float seconds) {
     const Timer t{clock_.time + std::max(0.0f, seconds), ++timerSeq_, c.handle(), op, Frame(), kCall};
     // A call set while the due calls run cannot fire before the next frame: park it aside.
-    if (runningCalls_) deferred_.push_back(t);
-    else PushHeap(calls_, t);
+    if (runningCalls_) deferredCalls_.push_back(t);
+    else PushTimer(calls_, t);
 }
 
+namespace {
+bool IsCallOf(const World::Timer& t, const Component& c, std::string_view op, bool any) {
+    return t.kind == kCall && t.target == c.handle() && (any || t.op->name == op);
+}
+}  // namespace
+
 void World::CancelCalls(const Component& c, std::string_view op, bool all) {
-    for (auto* list : {&calls_, &deferred_})
-        for (Timer& t : *list)
-            if (t.kind == kCall && t.target == c.handle() && (all || t.op->name == op)) t.kind = kCancelled;
+    for (const TimerKey& k : calls_)
+        if (IsCallOf(timerPool_[k.index()], c, op, all)) timerPool_[k.index()].kind = kCancelled;
+    for (const TimerKey& k : deferred_)
+        if (IsCallOf(timerPool_[k.index()], c, op, all)) timerPool_[k.index()].kind = kCancelled;
+    for (Timer& t : deferredCalls_)
+        if (IsCallOf(t, c, op, all)) t.kind = kCancelled;
 }
 
 bool World::HasCalls(const Component& c, std::string_view op, bool any) const {
-    for (const auto* list : {&calls_, &deferred_})
-        for (const Timer& t : *list)
-            if (t.kind == kCall && t.target == c.handle() && (any || t.op->name == op)) return true;
+    for (const TimerKey& k : calls_)
+        if (IsCallOf(timerPool_[k.index()], c, op, any)) return true;
+    for (const TimerKey& k : deferred_)
+        if (IsCallOf(timerPool_[k.index()], c, op, any)) return true;
+    for (const Timer& t : deferredCalls_)
+        if (IsCallOf(t, c, op, any)) return true;
     return false;
 }
 
@@ -631,12 +659,13 @@ void World::RunTimers() {
     const uint32_t frame = Frame();
     runningCalls_ = true;
     while (!calls_.empty() && calls_.front().due <= clock_.time) {
-        Timer t = PopHeap(calls_);
-        if (t.kind == kCancelled) continue;
-        if (t.frame == frame) {
-            deferred_.push_back(t);
+        if (timerPool_[calls_.front().index()].frame == frame) {
+            deferred_.push_back(calls_.front());  // set this frame: it waits for the next
+            std::pop_heap(calls_.begin(), calls_.end(), Later{});
+            calls_.pop_back();
             continue;
         }
+        const Timer t = PopTimer(calls_);
         if (t.kind == kCall) {
             if (Component* c = ResolveComponent(t.target))
                 Guard(*c, t.op->name.c_str(), [&] { t.op->call(*c, Value{}); });
@@ -645,19 +674,29 @@ void World::RunTimers() {
         }
     }
     runningCalls_ = false;
-    for (const Timer& t : deferred_) PushHeap(calls_, t);
+    for (const TimerKey& k : deferred_) {
+        calls_.push_back(k);
+        std::push_heap(calls_.begin(), calls_.end(), Later{});
+    }
     deferred_.clear();
+    for (const Timer& t : deferredCalls_) PushTimer(calls_, t);
+    deferredCalls_.clear();
 
-    auto resumeDue = [&](std::vector<Timer>& heap, double now) {
+    auto resumeDue = [&](std::vector<TimerKey>& heap, double now) {
         while (!heap.empty() && heap.front().due <= now) {
-            Timer t = PopHeap(heap);
-            if (t.frame == frame) {
-                deferred_.push_back(t);
+            if (timerPool_[heap.front().index()].frame == frame) {
+                deferred_.push_back(heap.front());
+                std::pop_heap(heap.begin(), heap.end(), Later{});
+                heap.pop_back();
                 continue;
             }
+            const Timer t = PopTimer(heap);
             if (slots_[t.target.index].used && slots_[t.target.index].gen == t.target.gen) ResumeSlot(t.target.index);
         }
-        for (const Timer& t : deferred_) PushHeap(heap, t);
+        for (const TimerKey& k : deferred_) {
+            heap.push_back(k);
+            std::push_heap(heap.begin(), heap.end(), Later{});
+        }
         deferred_.clear();
     };
     resumeDue(scaledWaits_, clock_.time);
@@ -791,11 +830,11 @@ void World::ParkSequence(uint32_t idx, int kind, float seconds, std::coroutine_h
     const Handle target{idx, slot.gen};
     switch (kind) {
         case 0:
-            PushHeap(scaledWaits_, Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, target, nullptr, frame,
+            PushTimer(scaledWaits_, Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, target, nullptr, frame,
                                          kResume});
             break;
         case 1:
-            PushHeap(realWaits_, Timer{clock_.unscaledTime + std::max(0.0f, seconds), ++timerSeq_, target, nullptr,
+            PushTimer(realWaits_, Timer{clock_.unscaledTime + std::max(0.0f, seconds), ++timerSeq_, target, nullptr,
                                        frame, kResume});
             break;
         case 2: nextFrame_.push_back({idx, slot.gen, frame, nullptr}); break;

@@ -161,7 +161,11 @@ private:
     friend class GameObject;
     friend class Component;
 
+public:
     struct Timer;
+
+private:
+    struct TimerKey;
     struct SeqSlot;
     struct ParkedSeq;
     class DispatchList;
@@ -187,6 +191,8 @@ private:
     void FreeObject(GameObject* go);
     void RemoveRoot(GameObject* go);
     void ResumeSlot(uint32_t slot);
+    void PushTimer(std::vector<TimerKey>& heap, const Timer& t);
+    Timer PopTimer(std::vector<TimerKey>& heap);
     // By index: a service hook may add another service.
     template <class F>
     void ForEachService(F&& f) {
@@ -211,10 +217,13 @@ private:
     std::vector<Ref<Component>> startQueue_, startBatch_;
     uint32_t activationCounter_ = 0;
 
-    std::vector<Timer> calls_;        // heap: delayed calls and delayed destruction (scaled)
-    std::vector<Timer> scaledWaits_;  // heap: sequences waiting in scaled time
-    std::vector<Timer> realWaits_;    // heap: sequences waiting in real time
-    std::vector<Timer> deferred_;     // fell due in the frame they were set; retried next frame
+    std::vector<Timer> timerPool_;  // every pending timer; the heaps below hold keys into it
+    std::vector<uint32_t> freeTimers_;
+    std::vector<TimerKey> calls_;        // heap: delayed calls and delayed destruction (scaled)
+    std::vector<TimerKey> scaledWaits_;  // heap: sequences waiting in scaled time
+    std::vector<TimerKey> realWaits_;    // heap: sequences waiting in real time
+    std::vector<TimerKey> deferred_;     // fell due in the frame they were set; retried next frame
+    std::vector<Timer> deferredCalls_;   // calls set while the due calls run
     std::vector<ParkedSeq> nextFrame_, nextFrameWork_, endOfFrame_, endOfFrameWork_, until_, untilWork_;
     std::vector<SeqSlot> slots_;
     uint32_t freeSlot_ = 0;

@@ -188,6 +188,16 @@ TEST(Scenes, PersistentObjectsSurviveASwitchAndTheOldSceneIsTornDown) {
     EXPECT_EQ(w.activeScene().name(), "next");
     EXPECT_NE(w.Find("fresh"), nullptr);
 
+    std::vector<std::string> switched;
+    const int id = w.AddActiveListener([&](GameObject& go, bool on) { switched.push_back(go.name + (on ? "+" : "-")); });
+    GameObject* fresh = w.Find("fresh");
+    fresh->SetActive(false);
+    fresh->SetActive(false);
+    fresh->SetActive(true);
+    w.RemoveListener(id);
+    fresh->SetActive(false);
+    EXPECT_EQ(switched, (std::vector<std::string>{"fresh-", "fresh+"}));
+
     test::LogCapture log;
     w.RequestLoad("missing");
     w.Step(kDt);

@@ -88,6 +88,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    if (!world_->activeListeners_.empty()) world_->NotifyActive(*this, active);
     const bool parentLive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->live());
     if (!parentLive) return;
     if (active) world_->Activate(this);

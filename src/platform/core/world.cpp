@@ -582,6 +582,32 @@ int World::AddSceneLoadedListener(SceneListener l) {
     return nextListenerId_++;
 }
 
+int World::AddActiveListener(ActiveListener l) {
+    activeListeners_.emplace_back(nextListenerId_, std::move(l));
+    return nextListenerId_++;
+}
+
+namespace {
+template <class L>
+void EraseListener(std::vector<std::pair<int, L>>& list, int id) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].first == id) {
+            list.erase(list.begin() + static_cast<long>(i));
+            return;
+        }
+}
+}  // namespace
+
+void World::RemoveListener(int id) {
+    EraseListener(sceneListeners_, id);
+    EraseListener(timeScaleListeners_, id);
+    EraseListener(activeListeners_, id);
+}
+
+void World::NotifyActive(GameObject& go, bool active) {
+    for (size_t i = 0; i < activeListeners_.size(); ++i) activeListeners_[i].second(go, active);
+}
+
 void World::ProcessSceneLoad() {
     if (Scene* staged = std::exchange(pendingSwitch_, nullptr)) {
         SwitchTo(staged);

@@ -139,6 +139,11 @@ public:
     bool LoadNow(std::string_view name, std::string* error = nullptr);
     using SceneListener = std::function<void(const Scene&)>;
     int AddSceneLoadedListener(SceneListener l);
+    // Called whenever an object's own active flag changes (the trace watches checkpoints with it).
+    using ActiveListener = std::function<void(GameObject&, bool active)>;
+    int AddActiveListener(ActiveListener l);
+    // Removes a scene-loaded, time-scale or active listener by the id it was added with.
+    void RemoveListener(int id);
 
     // ---- services
     template <class T, class... A> T& AddService(A&&... args);
@@ -177,6 +182,7 @@ private:
     void ProcessSceneLoad();
     void SwitchTo(Scene* next);
 
+    void NotifyActive(GameObject& go, bool active);
     void Activate(GameObject* go);
     void Deactivate(GameObject* go);
     void ActivateComponent(Component* c);
@@ -237,6 +243,7 @@ private:
     std::string pendingLoad_;
     Scene* pendingSwitch_ = nullptr;
     std::vector<std::pair<int, SceneListener>> sceneListeners_;
+    std::vector<std::pair<int, ActiveListener>> activeListeners_;
     int nextListenerId_ = 1;
     World* previousCurrent_ = nullptr;
 };

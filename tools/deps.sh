@@ -3,7 +3,8 @@
 # Usage: tools/deps.sh [--desktop] [--ci]
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libglm-dev libyaml-cpp-dev libsqlite3-dev libbullet-dev
-      librecast-dev libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libstb-dev)
+      librecast-dev libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libstb-dev
+      fonts-dejavu-core)
 for arg in "$@"; do
   case "$arg" in
     --ci) pkgs+=(clang libclang-rt-14-dev xvfb xauth libgl1-mesa-dri mesa-utils) ;;

@@ -198,6 +198,9 @@ TEST(Scenes, PersistentObjectsSurviveASwitchAndTheOldSceneIsTornDown) {
     fresh->SetActive(false);
     EXPECT_EQ(switched, (std::vector<std::string>{"fresh-", "fresh+"}));
 
+    // A world that goes while a scene is still staged frees it too.
+    w.CreateObjectIn(*w.CreateStagingScene("half-built"), "staged")->AddComponent<Tagged>();
+
     test::LogCapture log;
     w.RequestLoad("missing");
     w.Step(kDt);

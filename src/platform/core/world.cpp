@@ -140,7 +140,11 @@ World::~World() {
             ProcessDestroyQueue();
         }
     for (auto& st : staging_)
-        while (!st->roots_.empty()) FreeObject(st->roots_.back());
+        while (!st->roots_.empty()) {
+            GameObject* root = st->roots_.back();
+            st->roots_.pop_back();
+            FreeObject(root);
+        }
     for (uint32_t i = 1; i < slots_.size(); ++i)
         if (slots_[i].used) {
             slots_[i].running = false;

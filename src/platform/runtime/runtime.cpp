@@ -4,10 +4,10 @@
 #include "platform/kits/input.h"
 #include "platform/kits/tween.h"
 #include "platform/kits/ui.h"
-#include "platform/media/audio.h"
 #include "platform/media/render.h"
 #include "platform/nav/navmesh.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/services/main_thread.h"
 #include "platform/services/services.h"
 
@@ -20,11 +20,11 @@ void InstallPlatformServices(World& world) {
     Physics::Of(world);
     Navigation::Of(world);
     if (!world.GetService<MainThreadService>()) world.AddService<MainThreadService>();
+    SceneLoader::Of(world);
 }
 
 void ResetPlatformState() {
     ResetServices();
-    Audio::Reset();
     RenderSettings::Reset();
 }
 

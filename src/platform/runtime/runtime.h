@@ -7,10 +7,11 @@ namespace bv {
 class World;
 
 // Adds UI (pointer first, so an on-screen button press is seen by the game in the same frame), input,
-// tweens, physics, navigation and the main-thread queue for SDK callbacks.
+// tweens, physics, navigation, the main-thread queue for SDK callbacks and the scene loader.
 void InstallPlatformServices(World& world);
 
-// Back to a fresh start: ad and analytics stand-ins, audio record, sky and fog.
+// Back to a fresh start: ad and analytics stand-ins, sky and fog. The audio backend stays (the
+// desktop player opens it before the game starts; tests reset it with Audio::Reset).
 void ResetPlatformState();
 
 }  // namespace bv

@@ -1,0 +1,125 @@
+#include "options.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+namespace bv {
+namespace {
+
+template <class T>
+bool ParseWhole(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+bool ParseReal(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+}  // namespace
+
+bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOptions& out, std::string& error) {
+    out = RunOptions{};
+    auto fail = [&](std::string message) {
+        error = std::move(message);
+        return false;
+    };
+    std::set<std::string> seen;
+    bool windowOnly = false;
+    std::string windowArg;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--headless") {
+            if (!fromRun) {
+                error = "--headless belongs to \"barkvale run\", not \"barkvale play\"";
+                return false;
+            }
+            out.headless = true;
+            continue;
+        }
+        if (arg == "--fullscreen") {
+            out.fullscreen = true;
+            windowOnly = true;
+            windowArg = arg;
+            continue;
+        }
+        static const std::set<std::string> valued = {"--scene", "--save",  "--script", "--trace",      "--frames",
+                                                      "--until", "--dt",    "--seed",   "--screenshot", "--size",
+                                                      "--content"};
+        if (!valued.count(arg)) {
+            error = arg.starts_with("-") ? "unknown option \"" + arg + "\"" : "unexpected argument \"" + arg + "\"";
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = arg + " needs a value";
+            return false;
+        }
+        if (!seen.insert(arg).second) {
+            error = arg + " is given more than once";
+            return false;
+        }
+        const std::string& v = args[++i];
+        if (arg == "--scene") {
+            if (v.empty()) return fail("--scene needs a scene name");
+            out.scene = v;
+        } else if (arg == "--save") {
+            if (v.empty()) return fail("--save needs a file");
+            out.save = v;
+        } else if (arg == "--script") {
+            if (v.empty()) return fail("--script needs a file");
+            out.script = v;
+        } else if (arg == "--trace") {
+            if (v.empty()) return fail("--trace needs a file, or - for the standard output");
+            out.trace = v;
+        } else if (arg == "--content") {
+            if (v.empty()) return fail("--content needs a folder");
+            out.content = v;
+        } else if (arg == "--frames") {
+            if (!ParseWhole(v, out.frames) || out.frames <= 0)
+                return fail("--frames takes a positive whole number, not \"" + v + "\"");
+        } else if (arg == "--until") {
+            std::string why;
+            if (!ParseCondition(v, out.until, why)) return fail("--until: " + why);
+            out.hasUntil = true;
+        } else if (arg == "--dt") {
+            double dt = 0;
+            if (!ParseReal(v, dt) || dt <= 0 || dt > 1.0 / 3.0)
+                return fail("--dt takes a frame time in seconds above 0 and at most 1/3, not \"" + v + "\"");
+            out.dt = static_cast<float>(dt);
+            out.fixedDt = true;
+        } else if (arg == "--seed") {
+            if (!ParseWhole(v, out.seed)) return fail("--seed takes a whole number from 0 to 4294967295, not \"" + v + "\"");
+            out.hasSeed = true;
+        } else if (arg == "--screenshot") {
+            if (!v.ends_with(".png") && !v.ends_with(".PNG"))
+                return fail("--screenshot writes a PNG file: give a name ending in .png, not \"" + v + "\"");
+            out.screenshot = v;
+        } else if (arg == "--size") {
+            const size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseWhole(v.substr(0, x), w) || !ParseWhole(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 16384 || h > 16384)
+                return fail("--size takes WIDTHxHEIGHT in pixels, such as 1280x720, not \"" + v + "\"");
+            out.width = w;
+            out.height = h;
+            windowOnly = true;
+            windowArg = arg;
+        }
+    }
+    if (out.headless) {
+        out.fixedDt = true;
+        if (windowOnly) return fail(windowArg + " is for the window; a headless run has none");
+        if (!out.screenshot.empty())
+            return fail("--screenshot needs a window: use \"barkvale play --screenshot FILE --frames N\"");
+        if (out.frames == 0 && !out.hasUntil && out.script.empty()) out.frames = kDefaultHeadlessFrames;
+    } else if (!out.screenshot.empty() && out.frames == 0 && !out.hasUntil && out.script.empty()) {
+        return fail("--screenshot needs --frames N (or --until or --script) to say when to take it");
+    }
+    return true;
+}
+
+}  // namespace bv

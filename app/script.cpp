@@ -1,0 +1,244 @@
+#include "script.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace bv {
+namespace {
+
+constexpr const char* kActions =
+    "wait, wait until, hold, release, tap, press, click, walk to, expect, screenshot";
+constexpr size_t kMaxScriptBytes = 4 << 20;
+
+struct StepError {
+    std::string message;
+};
+
+bool ParseNumber(std::string_view text, double& out) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+double Seconds(const std::string& what, const std::string& text) {
+    double v = 0;
+    std::string t = text;
+    for (const char* unit : {" seconds", " second", " s", "s"})
+        if (t.size() > std::strlen(unit) && t.ends_with(unit)) {
+            t.resize(t.size() - std::strlen(unit));
+            break;
+        }
+    if (!ParseNumber(t, v)) throw StepError{what + ": \"" + text + "\" is not a number of seconds"};
+    if (v < 0) throw StepError{what + ": " + text + " is negative"};
+    if (v > kMaxScriptWait)
+        throw StepError{what + ": " + text + " s is longer than the longest wait (" +
+                        std::to_string(static_cast<int>(kMaxScriptWait)) + " s)"};
+    return v;
+}
+
+std::string Scalar(const YAML::Node& node, const std::string& what) {
+    if (!node.IsScalar()) throw StepError{what + ": expected a single value, not a list or a map"};
+    return node.Scalar();
+}
+
+Key KeyNamed(const std::string& what, const std::string& name) {
+    if (name.empty()) throw StepError{what + ": needs a key name"};
+    std::optional<Key> k = KeyFromName(name);
+    if (!k || *k == Key::None) throw StepError{what + ": \"" + name + "\" is not a key (try Space, W, LeftShift, F1)"};
+    return *k;
+}
+
+Condition ConditionOf(const std::string& what, const std::string& text) {
+    Condition c;
+    std::string error;
+    if (!ParseCondition(text, c, error)) throw StepError{what + ": " + error};
+    return c;
+}
+
+void ReadStep(const YAML::Node& node, ScriptStep& step) {
+    if (!node.IsMap()) throw StepError{"a step is a map such as \"- wait: 1\" (steps: " + std::string(kActions) + ")"};
+    std::string action;
+    // Optionals: assigning one YAML::Node to another writes into it instead of rebinding it.
+    std::optional<YAML::Node> value, timeout, within;
+    for (const auto& kv : node) {
+        const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
+        if (key == "timeout") {
+            timeout.emplace(kv.second);
+        } else if (key == "within") {
+            within.emplace(kv.second);
+        } else if (key == "wait" || key == "wait until" || key == "hold" || key == "release" || key == "tap" ||
+                   key == "press" || key == "click" || key == "walk to" || key == "expect" || key == "screenshot") {
+            if (!action.empty()) throw StepError{"one action per step, this one has \"" + action + "\" and \"" + key + "\""};
+            action = key;
+            value.emplace(kv.second);
+        } else {
+            throw StepError{"unknown step \"" + key + "\" (steps: " + std::string(kActions) + ")"};
+        }
+    }
+    if (action.empty()) throw StepError{"the step has no action (steps: " + std::string(kActions) + ")"};
+    if (value->IsNull()) throw StepError{action + ": needs a value"};
+    const std::string text = Scalar(*value, action);
+    step.source = action + ": " + text;
+    if (timeout && action != "wait until" && action != "walk to")
+        throw StepError{"\"timeout\" belongs to \"wait until\" and \"walk to\", not \"" + action + "\""};
+    if (within && action != "walk to") throw StepError{"\"within\" belongs to \"walk to\", not \"" + action + "\""};
+
+    const bool named = action == "tap" || action == "click" || action == "walk to" || action == "screenshot";
+    std::vector<std::string> words;
+    std::string error;
+    if (!named && !SplitWords(text, words, error)) throw StepError{action + ": " + error};
+
+    if (action == "wait") {
+        if (words.size() == 2 && (words[1] == "frames" || words[1] == "frame")) {
+            double n = 0;
+            if (!ParseNumber(words[0], n) || n < 0 || n != std::floor(n))
+                throw StepError{"wait: \"" + words[0] + "\" is not a whole number of frames"};
+            if (n > kMaxScriptWait * 240) throw StepError{"wait: " + words[0] + " frames is longer than the longest wait"};
+            step.kind = ScriptStep::Kind::WaitFrames;
+            step.frames = static_cast<int>(n);
+        } else {
+            step.kind = ScriptStep::Kind::WaitSeconds;
+            step.seconds = Seconds("wait", text);
+        }
+    } else if (action == "wait until" || action == "expect") {
+        step.kind = action == "expect" ? ScriptStep::Kind::Expect : ScriptStep::Kind::WaitUntil;
+        step.condition = ConditionOf(action, text);
+        step.seconds = timeout ? Seconds("timeout", Scalar(*timeout, "timeout")) : kDefaultUntilTimeout;
+        if (step.kind == ScriptStep::Kind::WaitUntil && step.seconds <= 0)
+            throw StepError{"timeout: must be more than 0 seconds"};
+    } else if (action == "hold" || action == "release") {
+        const bool hold = action == "hold";
+        if (words.empty()) throw StepError{action + ": needs an axis, a button or \"key NAME\""};
+        double v = 0;
+        if (words[0] == "key") {
+            if (words.size() != 2) throw StepError{action + ": expected \"key NAME\""};
+            step.kind = hold ? ScriptStep::Kind::HoldKey : ScriptStep::Kind::ReleaseKey;
+            step.key = KeyNamed(action, words[1]);
+            step.name = words[1];
+        } else if (!hold && words.size() == 1 && words[0] == "all") {
+            step.kind = ScriptStep::Kind::ReleaseAll;
+        } else if (hold && words.size() >= 2 && ParseNumber(words.back(), v)) {
+            if (v < -1 || v > 1) throw StepError{"hold: an axis value is between -1 and 1, not " + words.back()};
+            step.kind = ScriptStep::Kind::HoldAxis;
+            step.value = static_cast<float>(v);
+            words.pop_back();
+        } else {
+            step.kind = hold ? ScriptStep::Kind::HoldButton : ScriptStep::Kind::Release;
+        }
+        if (step.kind != ScriptStep::Kind::HoldKey && step.kind != ScriptStep::Kind::ReleaseKey) {
+            // Names such as "Mouse X" may be written without quotes.
+            for (size_t i = 0; i < words.size(); ++i) step.name += (i ? " " : "") + words[i];
+        }
+    } else if (named) {
+        // The whole value is the name: object names may hold spaces.
+        std::string name = text;
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+        if (name.empty())
+            throw StepError{action + ": needs " + (action == "tap" ? "a button name" : action == "screenshot" ? "a file" : "an object path")};
+        step.name = name;
+        if (action == "tap") step.kind = ScriptStep::Kind::TapButton;
+        else if (action == "click") step.kind = ScriptStep::Kind::Click;
+        else if (action == "screenshot") step.kind = ScriptStep::Kind::Screenshot;
+        else {
+            step.kind = ScriptStep::Kind::WalkTo;
+            step.seconds = timeout ? Seconds("timeout", Scalar(*timeout, "timeout")) : kDefaultWalkTimeout;
+            if (step.seconds <= 0) throw StepError{"timeout: must be more than 0 seconds"};
+            if (within) {
+                double r = 0;
+                const std::string w = Scalar(*within, "within");
+                if (!ParseNumber(w, r) || r <= 0) throw StepError{"within: \"" + w + "\" is not a distance in metres"};
+                step.within = static_cast<float>(r);
+            }
+        }
+    } else if (action == "press") {
+        if (words.size() != 1) throw StepError{"press: expected one key name"};
+        step.kind = ScriptStep::Kind::PressKey;
+        step.key = KeyNamed("press", words[0]);
+        step.name = words[0];
+    }
+}
+
+}  // namespace
+
+std::string DescribeStep(const Script& script, const ScriptStep& step) {
+    return script.file + ":" + std::to_string(step.line) + ": step " + std::to_string(step.index) + " (" + step.source + ")";
+}
+
+bool ParseScript(const std::string& text, const std::string& file, Script& out, std::string& error) {
+    out = Script{};
+    out.file = file;
+    if (text.size() > kMaxScriptBytes) {
+        error = file + ": the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return false;
+    }
+    YAML::Node root;
+    try {
+        root = YAML::Load(text);
+    } catch (const YAML::Exception& e) {
+        error = file + ":" + std::to_string(e.mark.line + 1) + ":" + std::to_string(e.mark.column + 1) + ": " + e.msg;
+        return false;
+    }
+    if (!root || root.IsNull()) {
+        error = file + ": the script has no steps";
+        return false;
+    }
+    if (!root.IsSequence()) {
+        error = file + ":" + std::to_string(root.Mark().line + 1) + ": a script is a list of steps (\"- wait: 1\")";
+        return false;
+    }
+    int index = 0;
+    for (const YAML::Node& node : root) {
+        ScriptStep step;
+        step.index = ++index;
+        step.line = node.Mark().line + 1;
+        try {
+            ReadStep(node, step);
+        } catch (const StepError& e) {
+            error = file + ":" + std::to_string(step.line) + ": step " + std::to_string(step.index) + ": " + e.message;
+            return false;
+        } catch (const YAML::Exception& e) {
+            error = file + ":" + std::to_string(step.line) + ": step " + std::to_string(step.index) + ": " + e.msg;
+            return false;
+        }
+        out.steps.push_back(std::move(step));
+    }
+    if (out.steps.empty()) {
+        error = file + ": the script has no steps";
+        return false;
+    }
+    return true;
+}
+
+bool LoadScript(const std::string& path, Script& out, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a directory, not a script";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the script (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = path + ": cannot read the script";
+        return false;
+    }
+    return ParseScript(text.str(), path, out, error);
+}
+
+}  // namespace bv

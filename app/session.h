@@ -1,0 +1,55 @@
+// One run of the game, set up the same way for the window and the headless runner: the world with
+// its services, the preference store, the trace and the script, and the rules that end the run.
+#pragma once
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "options.h"
+#include "platform/core/world.h"
+#include "script_player.h"
+#include "trace.h"
+
+namespace bv {
+
+class PrefStore;
+
+class GameSession {
+public:
+    explicit GameSession(RunOptions options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Opens what the options name (content folder, save, script, trace) and loads the first scene.
+    // `stdoutStream` takes the trace for `--trace -`. On failure returns false with one message (the
+    // run's exit code is then 2).
+    bool Start(std::ostream& stdoutStream, std::string& error);
+
+    // Plays one frame.
+    void Frame(float dt);
+
+    enum class Outcome { Running, Finished, Failed };
+    // How the run stands after the frames played so far; a failure comes with its message.
+    Outcome Check(std::string& message) const;
+    // In a window the run goes on after the script unless a screenshot waits for its end.
+    void SetEndWithScript(bool on) { endWithScript_ = on; }
+
+    World& world() { return *world_; }
+    Trace& trace() { return *trace_; }
+    ScriptPlayer* script() { return script_; }
+    PrefStore& prefs() { return *store_; }
+    const RunOptions& options() const { return options_; }
+
+private:
+    RunOptions options_;
+    std::unique_ptr<PrefStore> store_;  // before the world: components may still write while it goes
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Trace> trace_;
+    std::ofstream traceFile_;
+    ScriptPlayer* script_ = nullptr;  // a service of the world
+    bool endWithScript_ = true;
+};
+
+}  // namespace bv

@@ -1,0 +1,227 @@
+// GameManager: sounds, the touch buttons around scripted moments, the instruction box, pause and
+// settings, and the three-button dog-training sequence.
+#include <algorithm>
+
+#include "ads/ad_load.h"
+#include "ads/ad_manager.h"
+#include "level/by_name.h"
+#include "level/game_manager.h"
+#include "level/progress_keys.h"
+#include "platform/physics/character_controller.h"
+#include "platform/prefs/prefs.h"
+#include "player/player_active.h"
+#include "player/player_control.h"
+#include "player/roster_slots.h"
+
+namespace bv {
+
+using level::SetShown;
+
+// ---- sounds --------------------------------------------------------------------------------------
+
+void GameManager::ButtonClickSound() { Play(ButtonSound, 0.5f); }
+
+void GameManager::Play(AssetRef<AudioClip> clip, float volume) {
+    if (Prefs::GetInt(keys::kSounds) != 0 || !clip) return;
+    if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(clip, volume);
+}
+
+void GameManager::PlayByName(std::string clip) {
+    std::string why;
+    const AudioClip* found = Assets::Get<AudioClip>(clip, &why);
+    if (!found) {
+        LogWarning("GameManager.Play: no sound \"" + clip + "\": " + why);
+        return;
+    }
+    Play(AssetRef<AudioClip>(found), 1.0f);
+}
+
+// ---- touch buttons around scripted moments -------------------------------------------------------
+
+void GameManager::HideGameGUI() {
+    // iList keeps every button that was visible at any hide, so one show brings all of them back.
+    for (const Ref<GameObject>& b : CfppButtons)
+        if (b && b->activeInHierarchy() && std::find(iList.begin(), iList.end(), b) == iList.end()) iList.push_back(b);
+    SetActive(iList, false);
+}
+
+void GameManager::ShowGameGUI() {
+    const bool won = TasksDone && TasksDone();
+    SetActive(iList, !won);
+}
+
+// ---- instruction box -----------------------------------------------------------------------------
+
+void GameManager::ShowInfoBox() {
+    SetShown(Skip_Mypath_cutscene_btn, false);
+    SetShown(SkipCutscene_btn, false);
+    StartScene = false;
+    SetShown(blackImage, true);
+    SetShown(MainCamera, true);
+    SetShown(MapCanvas, true);
+    SetShown(InfoBox, true);
+    SetTimeScale(0);
+}
+
+void GameManager::HideInfoBox() { SetShown(InfoBox, false); }
+
+void GameManager::SetSlopeAndStep(int rosterIndex, float slope, float step) {
+    GameObject* character = Roster(rosterIndex);
+    auto* cc = character ? character->GetComponent<CharacterController>() : nullptr;
+    if (!cc) return;
+    cc->slopeLimit = slope;
+    if (step >= 0) cc->stepOffset = step;
+}
+
+void GameManager::InfoOK() {
+    SetMapShown(true);
+    SetShown(blackImage, false);
+    SetTimeScale(1);
+    ButtonClickSound();
+    HideInfoBox();
+
+    switch (check_currunt_mode) {
+        case keys::kFamily:
+            ShowCanvas();
+            if (ID == 1 || ID == 5 || ID == 15) SetCarCollider(true);
+            if (ID == 8) {
+                // The level begins seated in the car.
+                if (Car) CallOnObject(Car.get(), "wait");
+                SetShown(Player, false);
+            }
+            break;
+        case keys::kTraining:
+            if (ID == 3) SetSlopeAndStep(kDogSlot, 1, -1);
+            if (ID == 5) SetSlopeAndStep(kDogSlot, 25, -1);
+            if (ID == 16) SetSlopeAndStep(kPuppySlot, 32, 0.2f);
+            if (ID == 17) SetSlopeAndStep(kDogSlot, 3, 0.1f);
+            if (ID == 19) SetSlopeAndStep(kPuppySlot, 3, 0.1f);
+            if (ID == 4) SetShown(RacePanel, true);  // the race countdown shows the controls
+            else ShowCanvas();
+            break;
+        case keys::kAdventure:
+            if (ID == 13) {
+                SetMapShown(false);
+                SetShown(RacePanel_2, true);
+            } else {
+                ShowCanvas();
+            }
+            break;
+        default: break;
+    }
+}
+
+// ---- pause and settings --------------------------------------------------------------------------
+
+namespace {
+// Runs the step after the loading panel, or at once in a scene without one.
+void AfterPanel(std::function<void()> step) {
+    if (auto panel = AdLoad::Instance) panel->ShowPanel(std::move(step));
+    else step();
+}
+}  // namespace
+
+void GameManager::Pause() {
+    ButtonClickSound();
+    if (auto ads = AdManager::instance) ads->ShowLargeBannerSmall();
+    Ref<GameManager> self(this);
+    AfterPanel([self] {
+        if (!self) return;
+        if (const Mode* m = self->CurrentMode(); m && self->pause_txt && self->ID >= 0 &&
+                                                 static_cast<size_t>(self->ID) < m->Instruction.size())
+            self->pause_txt->text = m->Instruction[static_cast<size_t>(self->ID)];
+        SetShown(self->PauseBox, true);
+    });
+}
+
+void GameManager::Resume() {
+    if (auto ads = AdManager::instance) ads->HideLargeBannerSmall();
+    SetShown(blackImage, false);
+    SetTimeScale(1);
+    ButtonClickSound();
+    SetShown(PauseBox, false);
+}
+
+void GameManager::settings() {
+    if (auto ads = AdManager::instance) ads->ShowLargeBannerSmall();
+    Ref<GameManager> self(this);
+    AfterPanel([self] {
+        if (self) SetShown(self->SettingBox, true);
+    });
+}
+
+void GameManager::off_setting() {
+    if (auto ads = AdManager::instance) ads->HideLargeBannerSmall();
+    SetShown(SettingBox, false);
+}
+
+void GameManager::timescale() { SetTimeScale(0); }
+
+// ---- dialogue and tutorials ----------------------------------------------------------------------
+
+void GameManager::DialogueCheck() {
+    ButtonClickSound();
+    if (TriggerParticle) CallOnObject(TriggerParticle.get(), "NextDialogue");
+}
+
+void GameManager::TutorialFun() {
+    ButtonClickSound();
+    SetActive(TutorialPanel, false);
+}
+
+void GameManager::show_target(Ref<GameObject> target) { SetShown(target, true); }
+void GameManager::Hide_target(Ref<GameObject> target) { SetShown(target, false); }
+
+// ---- dog training: sit, stand, walk --------------------------------------------------------------
+
+GameObject* GameManager::CutsceneDog() const {
+    // The cut-scene dog set keeps one dog per breed.
+    Component* set = FindComponentByName(world(), "selecteddogforcutscenes");
+    auto* dogs = FieldByName<std::vector<Ref<GameObject>>>(set, "dogs");
+    if (!dogs) return nullptr;
+    return SlotAt(*dogs, Prefs::GetInt(keys::kSelectedDog), "selecteddogforcutscenes.dogs").get();
+}
+
+namespace {
+void PlayNow(GameObject* character, std::string_view state) {
+    if (Animator* a = CharacterAnimator(character)) a->Play(state, -1, 0);
+}
+}  // namespace
+
+Sequence GameManager::ShowLater(Ref<Button> button, float seconds) {
+    co_await WaitSeconds(seconds);
+    SetShown(button, true);
+}
+
+void GameManager::sit() {
+    ButtonClickSound();
+    PlayNow(CutsceneDog(), "sitting");
+    PlayNow(Player.get(), "sitgesture");
+    SetShown(Sit_Animation_btn, false);
+    StartSequence(ShowLater(Stand_Animation_btn, 0.3f));
+    SetShown(sptxt2, true);
+    SetShown(sptxt1, false);
+}
+
+void GameManager::Stand() {
+    ButtonClickSound();
+    PlayNow(CutsceneDog(), "standing");
+    SetShown(Stand_Animation_btn, false);
+    PlayNow(Player.get(), "sitgesture");
+    StartSequence(ShowLater(Sleep_Animation_btn, 0.3f));
+    SetShown(sptxt2, false);
+    SetShown(sptxt3, true);
+}
+
+void GameManager::Walk() {
+    ButtonClickSound();
+    GameObject* dog = CutsceneDog();
+    SetEnabledByName(dog, "Patrol", true);
+    PlayNow(dog, "justwalk");
+    PlayNow(Player.get(), "sitgesture");
+    lookAt = true;
+    SetShown(Sleep_Animation_btn, false);
+    SetShown(sptxt3, false);
+}
+
+}  // namespace bv

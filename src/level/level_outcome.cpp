@@ -1,0 +1,205 @@
+// GameManager: the success camera, progress, the success / rating / mode boxes with their coins, the
+// failure and skip boxes, double coins, and the buttons that leave the level.
+#include "ads/ad_manager.h"
+#include "ads/watch_video.h"
+#include "level/game_manager.h"
+#include "level/progress_keys.h"
+#include "level/score_manager.h"
+#include "platform/prefs/prefs.h"
+#include "platform/services/analytics.h"
+#include "platform/services/application.h"
+#include "player/player_active.h"
+
+namespace bv {
+
+using level::SetShown;
+
+namespace {
+AdManager* Ads() { return AdManager::instance.get(); }
+}  // namespace
+
+void GameManager::OnSuccessCam() {
+    if (auto roster = PlayerActive::Instance; roster && roster->activeplayer)
+        if (GameObject* cam = roster->activeplayer->GetChild(0)) cam->SetActive(true);
+    SetShown(MainCamera, false);
+    HideCanvas();
+}
+
+void GameManager::OffSuccessCam() {
+    if (auto roster = PlayerActive::Instance; roster && roster->activeplayer)
+        if (GameObject* cam = roster->activeplayer->GetChild(0)) cam->SetActive(false);
+    SetShown(MainCamera, true);
+}
+
+void GameManager::LevelComplete() {
+    Prefs::SetInt(keys::kTutorialDone, 1);
+    LevelUP();
+}
+
+void GameManager::LevelUP() {
+    const int mode = check_currunt_mode;
+    if (!keys::IsMode(mode)) return;
+    AnalyticsSink::LogEvent(keys::LevelEndEvent(mode, ID));
+    const std::string next = keys::NextLevelKey(mode);
+    const std::string unlocked = keys::UnlockedLevelKey(mode);
+    ID = ID + 1;
+    Prefs::SetInt(next, ID);
+    if (Prefs::GetInt(unlocked) < Prefs::GetInt(next)) Prefs::SetInt(unlocked, Prefs::GetInt(next));
+}
+
+int GameManager::LevelReward(int index) const {
+    if (index >= 0 && static_cast<size_t>(index) < LevelScore.size()) return LevelScore[static_cast<size_t>(index)];
+    LogWarning("GameManager.LevelScore has no entry " + std::to_string(index) + "; the level pays nothing");
+    return 0;
+}
+
+void GameManager::ShowSuccessBox() {
+    if (Ads()) Ads()->HideSmallBanner();
+    const int mode = check_currunt_mode;
+    if (ID == 5 || ID == 11 || ID == 17) {
+        if (Prefs::GetInt(keys::kRated) == 0) {
+            // The rating popup shows the success box, the dimmer and the banner frame when it closes.
+            SetShown(RateBox, true);
+        } else {
+            SetShown(SuccessBox, true);
+            SetShown(BannerImage, true);
+            Invoke("ShowLargeBanner", 0.5f);
+        }
+    } else if (mode == keys::kAdventure && ID == 15) {
+        SetShown(Success_box_1, true);
+        SetShown(blackImage, true);
+        Invoke("ShowLargeBanner", 0.5f);
+    } else if ((mode == keys::kFamily || mode == keys::kTraining) && ID == 20) {
+        SetShown(Success_box_1, false);
+        SetShown(Newmodebox, true);
+        const size_t picture = mode == keys::kFamily ? 0 : 1;
+        if (NextMode && picture < NextModeSprite.size())
+            if (auto* img = NextMode->GetComponent<Image>()) img->sprite = NextModeSprite[picture];
+        Prefs::SetInt(mode == keys::kFamily ? keys::kTrainingUnlocked : keys::kAdventureUnlocked, 1);
+        Invoke("ShowLargeBanner", 0.5f);
+    } else {
+        if (keys::IsMode(mode)) {
+            SetShown(SuccessBox, true);
+            SetShown(BannerImage, true);
+        }
+        Invoke("ShowLargeBanner", 0.5f);
+    }
+    HideCanvas();
+    if (ID != 20) {
+        const int reward = LevelReward(ID);
+        if (PlayerReward) PlayerReward->text = std::to_string(reward);
+        ScoreManager::AddToStoredBalance(reward);
+    }
+    Invoke("ShowAd", 1);
+}
+
+void GameManager::ShowLargeBanner() {
+    if (Ads()) Ads()->ShowSuccessBanner();
+}
+
+void GameManager::ShowAd() {
+    if (Ads()) Ads()->Add1();
+}
+
+void GameManager::SuccessNext() {
+    if (check_currunt_mode == keys::kFamily && ID == 20) Prefs::SetInt(keys::kSavedMode, 1);
+    if (check_currunt_mode == keys::kTraining && ID == 20) Prefs::SetInt(keys::kSavedMode, 2);
+    world().RequestLoad("Loading");
+}
+
+void GameManager::SuccessRestart() {
+    ButtonClickSound();
+    if (keys::IsMode(check_currunt_mode)) Prefs::SetInt(keys::NextLevelKey(check_currunt_mode), ID - 1);
+    world().RequestLoad("Loading");
+}
+
+void GameManager::newmodes() {
+    ButtonClickSound();
+    world().RequestLoad("ModeSelect");
+}
+
+void GameManager::Restart() {
+    ButtonClickSound();
+    if (Ads()) Ads()->HideSmallBanner();
+    world().RequestLoad("Loading");
+}
+
+void GameManager::Home() {
+    ButtonClickSound();
+    if (Ads()) Ads()->HideSmallBanner();
+    world().RequestLoad("splash");
+}
+
+void GameManager::RateUs() {
+    ButtonClickSound();
+    Application::OpenURL(AdManager::StorePageUrl());
+}
+
+void GameManager::NoRate() { ButtonClickSound(); }
+
+void GameManager::ShowVideoNotAvailable() { SetShown(VideoNotAvailPopup, true); }
+
+void GameManager::DoubleCoins() {
+    // The success box has paid the reward once already; the video pays it once more.
+    Ref<GameManager> self(this);
+    WatchVideo::WatchRewardedVideo(
+        [self] {
+            if (!self) return;
+            ScoreManager::Award(self->LevelReward(self->ID));
+            SetShown(self->Donjob, false);
+            SetShown(self->Levelcompletepop, true);
+            if (self->Watch_video) self->Watch_video->interactable = false;
+        },
+        [self] {
+            if (!self) return;
+            self->ShowVideoNotAvailable();
+            if (self->Watch_video) self->Watch_video->interactable = false;
+        });
+}
+
+void GameManager::ShowFailedBox() {
+    if (Prefs::GetInt(keys::kSounds) == 0 && FailSound)
+        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(FailSound, 1);
+    Invoke("FailedBox1", 2);
+}
+
+void GameManager::FailedBox1() {
+    SetShown(FailedBox, true);
+    SetShown(blackImage, true);
+    HideCanvas();
+}
+
+void GameManager::SkipWindow() {
+    if (FailedBox && FailedBox->enabled()) SetShown(FailedBox, false);
+    SetShown(SkipBox, true);
+    HideCanvas();
+    if (VehicleCanvas) VehicleCanvas->SetEnabled(false);
+}
+
+void GameManager::SkipYes() {
+    ButtonClickSound();
+    SetShown(SkipBox, false);
+}
+
+void GameManager::SkipNO() {
+    ButtonClickSound();
+    SetShown(SkipBox, false);
+    ShowFailedBox();
+}
+
+void GameManager::sKIPLevel() {
+    Ref<GameManager> self(this);
+    WatchVideo::WatchRewardedVideo(
+        [self] {
+            if (!self) return;
+            self->LevelUP();
+            self->world().RequestLoad("Loading");
+        },
+        [self] {
+            if (self) self->ShowVideoNotAvailable();
+        });
+}
+
+void GameManager::NotAvilableOff() { SetShown(VideoNotAvailPopup, false); }
+
+}  // namespace bv

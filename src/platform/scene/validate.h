@@ -1,0 +1,39 @@
+// `barkvale validate`: loads scene files without running them and reports every error, one per line
+// as FILE:LINE:COLUMN: field path: message. Component classes can add their own checks (fields that
+// only make sense together, for instance); they run on the built, never started, components.
+#pragma once
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/scene_error.h"
+
+namespace bv {
+
+class Component;
+
+// Collects what a component check finds; `field` names the field the problem is about.
+class CheckReport {
+public:
+    virtual ~CheckReport() = default;
+    virtual void Error(std::string_view field, std::string_view message) = 0;
+};
+
+using ComponentCheck = std::function<void(const Component&, CheckReport&)>;
+// Runs `check` on every component of the class (by registered name) that the validator builds.
+// The id removes the check again (tests).
+int RegisterComponentCheck(std::string_view className, ComponentCheck check);
+void RemoveComponentCheck(int id);
+
+// Every error of one scene (by name or path to its file), its includes and the templates it uses,
+// then of the component checks when the file itself is clean.
+std::vector<SceneError> ValidateScene(std::string_view nameOrFile);
+
+// `args` are the words after `validate`: scene names or paths to .yaml files; none means every scene
+// under the scenes folder (and every file there that no scene includes, and every template).
+// Returns 0 when clean, 1 when any error was found, 2 for a bad command line.
+int RunValidateTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace bv

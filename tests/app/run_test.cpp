@@ -1,0 +1,314 @@
+// The headless runner end to end: scripts driving a tiny scene, the trace it prints, the exit codes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "commands.h"
+#include "platform/core/engine.h"
+#include "platform/kits/input.h"
+#include "platform/kits/ui.h"
+#include "platform/media/animator.h"
+#include "platform/media/audio.h"
+#include "platform/physics/collider.h"
+#include "platform/prefs/prefs.h"
+#include "platform/services/ad_sim.h"
+#include "platform/services/analytics.h"
+#include "platform/services/application.h"
+#include "support/test_support.h"
+
+namespace bv {
+
+// A checkpoint as the trace knows one: by its class name.
+class Probe_Checkpoint : public Behaviour {};
+BV_REGISTER_COMPONENT(Probe_Checkpoint);
+
+// What the fixture's buttons do, and what the game saw of the script's input.
+class AppProbe : public Behaviour {
+public:
+    Ref<GameObject> checkpoint;
+    AssetRef<AudioClip> bark;
+    int jumpsDown = 0, spaceDown = 0, sprintFrames = 0;
+
+    void Update() override {
+        if (Input::GetButtonDown("Jump")) ++jumpsDown;
+        if (Input::GetKeyDown(Key::Space)) ++spaceDown;
+        if (Input::GetButton("Sprint")) ++sprintFrames;
+        Save("Jumps", jumpsDown);
+        Save("Spaces", spaceDown);
+        Save("SprintFrames", sprintFrames);
+        Save("Walking", Input::GetAxis("Vertical") != 0 || Input::GetAxis("Horizontal") != 0);
+        if (time().frameCount == 30) LogInfo("frame 30");
+    }
+    // Written when it changes (and once at the start), as the game would.
+    void Save(const std::string& key, int value) {
+        if (Prefs::HasKey(key) && Prefs::GetInt(key) == value) return;
+        Prefs::SetInt(key, value);
+    }
+    void Reward() {
+        Prefs::SetInt("PlayerCoins", Prefs::GetInt("PlayerCoins") + 10);
+        AnalyticsSink::LogEvent("Mode1LevelStart0");
+        LogInfo("rewarded the \"good\" dog");
+        if (checkpoint) checkpoint->SetActive(true);
+        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(bark);
+        if (auto* animator = GetComponent<Animator>()) animator->Play("Happy");
+        world().SetTimeScale(0.5f);
+        Application::OpenURL("https://example.org/barkvale");
+        banner_ = std::make_unique<BannerView>("fixture-banner", AdSize::Standard(), AdPosition::Bottom);
+        banner_->LoadAd({});
+    }
+    void Continue() { world().RequestLoad("next"); }
+
+    std::unique_ptr<BannerView> banner_;
+
+    static void Reflect(ClassInfo<AppProbe>& c) {
+        c.Field("checkpoint", &AppProbe::checkpoint)
+            .Field("bark", &AppProbe::bark)
+            .Operation("Reward", &AppProbe::Reward)
+            .Operation("Continue", &AppProbe::Continue);
+    }
+};
+
+// Walks its object by the "Horizontal" and "Vertical" axes at 4 m/s: a stand-in for the character.
+class AxisWalker : public Behaviour {
+public:
+    void Update() override {
+        const float dt = time().unscaledDeltaTime;
+        transform().localPosition += Vec3(Input::GetAxis("Horizontal"), 0, Input::GetAxis("Vertical")) * 4.0f * dt;
+    }
+};
+BV_REGISTER_COMPONENT(AppProbe);
+BV_REGISTER_COMPONENT(AxisWalker);
+
+namespace {
+
+std::string Fixtures() {
+    if (const char* env = std::getenv("BV_FIXTURES"); env && *env) return env;
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures").string();
+}
+
+struct Result {
+    int code = -1;
+    std::string out, err;
+    std::vector<std::string> lines() const {
+        std::vector<std::string> v;
+        std::istringstream in(out);
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        return v;
+    }
+};
+
+class Runner : public ::testing::Test {
+protected:
+    // Runs barkvale with `args`, after writing `script` (if any) to a file passed as --script.
+    Result Run(std::vector<std::string> args, const std::string& script = {}) {
+        if (!script.empty()) {
+            std::ofstream(dir_.File("s.yaml")) << script;
+            args.insert(args.end(), {"--script", dir_.File("s.yaml")});
+        }
+        std::ostringstream out, err;
+        Result r;
+        r.code = RunBarkvale(args, out, err);
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+    std::vector<std::string> Headless(std::vector<std::string> more) {
+        std::vector<std::string> args = {"run", "--headless", "--content", content_, "--scene", "yard", "--save", save_};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    int Saved(const std::string& key) { return PrefStore::Open(save_)->GetInt(key, -1); }
+
+    test::LogCapture log_;
+    test::TempDir dir_;
+    std::string save_ = dir_.File("prefs.db");
+    // The scenes, sound and animator of tests/fixtures/app.
+    std::string content_ = Fixtures() + "/app";
+};
+
+TEST_F(Runner, ScriptedClickIsTracedAndExpectationsPass) {
+    const Result r = Run(Headless({"--trace", "-"}),
+                         "- wait: 2 frames\n"
+                         "- click: Canvas/Reward\n"
+                         "- expect: pref PlayerCoins == 10\n"
+                         "- wait until: active Level/Checkpoint1\n"
+                         "- expect: count click Canvas/Reward == 1\n"
+                         "- expect: event analytics Mode1LevelStart0\n"
+                         "- expect: event log \"good\"\n"
+                         "- expect: count sound fixture_bark == 1\n"
+                         "- expect: event animator_state Happy\n"
+                         "- expect: text Canvas/Coins contains \"Coins\"\n"
+                         "- expect: event url https://example.org/barkvale\n"
+                         "- wait until: event ad_shown banner\n"
+                         "- click: Canvas/Continue\n"
+                         "- wait until: scene next\n"
+                         "  timeout: 1\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Saved("PlayerCoins"), 10);
+
+    // Every line is one JSON object that starts with the frame, the game time and the kind.
+    const std::vector<std::string> lines = r.lines();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& l : lines) {
+        EXPECT_TRUE(l.starts_with("{\"frame\":") && l.ends_with("}")) << l;
+        EXPECT_NE(l.find(",\"time\":"), std::string::npos) << l;
+        EXPECT_NE(l.find(",\"kind\":\""), std::string::npos) << l;
+    }
+    auto has = [&](const std::string& fragment) {
+        for (const std::string& l : lines)
+            if (l.find(fragment) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(R"({"frame":0,"time":0,"kind":"scene_loaded","scene":"yard"})")) << r.out;
+    // The click happens at the start of frame 3, before any hook of that frame.
+    EXPECT_TRUE(has(R"("frame":3,"time":0.05,"kind":"click","object":"Canvas/Reward"})")) << r.out;
+    EXPECT_TRUE(has(R"("kind":"pref","key":"PlayerCoins","value":10})"));
+    EXPECT_TRUE(has(R"("kind":"analytics","name":"Mode1LevelStart0"})"));
+    EXPECT_TRUE(has(R"("kind":"log","level":"info","text":"rewarded the \"good\" dog"})"));
+    EXPECT_TRUE(has(R"("kind":"sound","clip":"fixture_bark","source":"Probe","volume":1})"));
+    EXPECT_TRUE(has(R"("kind":"animator_state","object":"Probe","state":"Happy","layer":0})"));
+    EXPECT_TRUE(has(R"("frame":3,"time":0.05,"kind":"activated","object":"Level/Checkpoint1"})")) << r.out;
+    EXPECT_TRUE(has(R"("kind":"time_scale","scale":0.5})"));
+    EXPECT_TRUE(has(R"("kind":"url","url":"https://example.org/barkvale"})"));
+    EXPECT_TRUE(has(R"("kind":"ad_shown","format":"banner","unit":"fixture-banner"})")) << r.out;
+    EXPECT_TRUE(has(R"("kind":"scene_loaded","scene":"next"})"));
+    EXPECT_FALSE(has(R"("kind":"deactivated")")) << "objects that go with their scene are not deactivated";
+}
+
+TEST_F(Runner, HeldInputReachesTheGameInTheSameFrame) {
+    const Result r = Run(Headless({}),
+                         "- tap: Jump\n"
+                         "- press: Space\n"
+                         "- press: Space\n"
+                         "- hold: Sprint\n"
+                         "- wait: 3 frames\n"
+                         "- release: Sprint\n"
+                         "- wait: 1 frame\n"
+                         "- expect: pref Jumps == 1\n"
+                         "- expect: pref Spaces == 2\n"
+                         "- expect: pref SprintFrames == 3\n"
+                         "- hold: Vertical 0.5\n"
+                         "- wait: 1 frame\n"
+                         "- expect: pref Walking == 1\n"
+                         "- release: Vertical\n"
+                         "- wait: 1 frame\n"
+                         "- expect: pref Walking == 0\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
+TEST_F(Runner, FailuresExitOneWithTheStepAndTheReason) {
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"- wait: 1 frame\n- expect: pref PlayerCoins == 10\n", "s.yaml:2: step 2 (expect: pref PlayerCoins == 10): PlayerCoins is not set"},
+        {"- click: Canvas/Reward\n- expect: pref PlayerCoins > 10\n", "(expect: pref PlayerCoins > 10): PlayerCoins is 10"},
+        {"- wait until: active Level/Checkpoint1\n  timeout: 0.5\n",
+         "s.yaml:1: step 1 (wait until: active Level/Checkpoint1): still not true after 0.5 s: Level/Checkpoint1 is inactive"},
+        {"- click: Canvas/Locked\n", "(click: Canvas/Locked): Canvas/Locked is not interactable"},
+        {"- click: Canvas/Hidden\n", "(click: Canvas/Hidden): Canvas/Hidden is inactive"},
+        {"- click: Canvas/Picture\n", "Canvas/Picture has no Button"},
+        {"- click: Canvas/Nothing\n", "there is no object at Canvas/Nothing"},
+        {"- expect: 'text Canvas/Coins == \"Coins: 5\"'\n", "the text of Canvas/Coins is \"Coins: 0\""},
+        {"- expect: count click >= 1\n", "0 click events so far"},
+        {"- expect: scene Menu\n", "the scene is \"yard\""},
+        {"- walk to: Level/Far\n  timeout: 0.25\n", "(walk to: Level/Far): did not get there in time: 499.00 m to go"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Result r = Run(Headless({}), c.script);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Runner, WalkToStopsInsideTheTriggerOrWithinReach) {
+    const Result r = Run(Headless({"--trace", dir_.File("t.jsonl")}),
+                         "- walk to: Level/Bowl\n"
+                         "  timeout: 5\n"
+                         "- walk to: Level/Post\n"
+                         "  within: 0.5\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    // Unscripted, the walker stays where the last walk left it: the axes are let go.
+    const Result after = Run(Headless({}),
+                             "- walk to: Level/Bowl\n"
+                             "- wait: 2 frames\n"
+                             "- expect: pref Walking == 0\n");
+    EXPECT_EQ(after.code, 0) << after.err;
+}
+
+TEST_F(Runner, UntilEndsTheRunOrFailsAfterItsLimit) {
+    Result r = Run(Headless({"--until", "event log \"frame 30\"", "--trace", "-"}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.lines().back().find("\"frame\":30,"), std::string::npos) << r.lines().back();
+
+    r = Run(Headless({"--until", "active Level/Checkpoint1", "--frames", "20"}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("--until \"active Level/Checkpoint1\" still not true after 20 frames: Level/Checkpoint1 is inactive"),
+              std::string::npos)
+        << r.err;
+
+    r = Run(Headless({"--frames", "3"}), "- wait: 1\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("s.yaml:1: step 1 (wait: 1): the script had not finished after 3 frames"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(Runner, BadArgumentsAndFilesExitTwoWithOneMessage) {
+    std::ofstream(dir_.File("broken.yaml")) << "- wait: [1\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {Headless({"--frames", "0"}), "--frames takes a positive whole number, not \"0\""},
+        {Headless({"--frames"}), "--frames needs a value"},
+        {Headless({"--frames", "5", "--frames", "6"}), "--frames is given more than once"},
+        {Headless({"--bogus"}), "unknown option \"--bogus\""},
+        {Headless({"extra"}), "unexpected argument \"extra\""},
+        {Headless({"--dt", "0"}), "--dt takes a frame time"},
+        {Headless({"--seed", "-1"}), "--seed takes a whole number"},
+        {Headless({"--until", "pref X ~ 3"}), "--until: \"~\" is not a comparison"},
+        {Headless({"--screenshot", "a.png", "--frames", "3"}), "--screenshot needs a window"},
+        {Headless({"--size", "800x600"}), "--size is for the window"},
+        {Headless({"--script", dir_.File("missing.yaml")}), "missing.yaml: cannot read the script"},
+        {Headless({"--script", dir_.File("broken.yaml")}), "broken.yaml:2:1: end of sequence flow not found"},
+        {Headless({"--trace", dir_.File("no/such/dir/t.jsonl")}), "t.jsonl: cannot write the trace"},
+        {{"run", "--headless", "--content", dir_.File("nowhere")}, "nowhere: no such content folder"},
+        {{"run", "--headless", "--content", content_, "--scene", "attic", "--save", save_}, "attic.yaml:1:1: scene: no such file"},
+        {{"run", "--headless", "--save", "/proc/barkvale/prefs.db"}, "/proc/barkvale/prefs.db: cannot use this save file"},
+        {{"play", "--headless"}, "--headless belongs to \"barkvale run\""},
+        {{"play", "--screenshot", "shot.jpg"}, "--screenshot writes a PNG file"},
+        {{"play", "--screenshot", "shot.png"}, "--screenshot needs --frames N"},
+        {{"play"}, "this build has no window"},
+        {{"components", "x"}, "takes no arguments"},
+        {{"frobnicate"}, "unknown command \"frobnicate\""},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(Runner, ToolsAreReachable) {
+    Result r = Run({"prefs", "--save", save_, "--set", "PlayerCoins=7"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "PlayerCoins=7\n");
+    r = Run({"components"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("AppProbe"), std::string::npos);
+    r = Run({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("barkvale run --headless"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bv

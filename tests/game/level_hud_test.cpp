@@ -1,0 +1,350 @@
+// The HUD during a level: touch buttons around scripted moments, the instruction box and its
+// per-level actions, pause and settings behind the loading panel, sounds, the intro flight and the
+// fade, and the dog-training buttons.
+#include <string>
+#include <vector>
+
+#include "level/by_name.h"
+#include "level_fixture.h"
+
+namespace bv::test {
+namespace {
+
+std::string ShownButtons(LevelWorld& w) {
+    std::string shown;
+    for (int i = 0; i < 4; ++i)
+        if (w.Shown("HUD/Buttons/Button" + std::to_string(i))) shown += std::to_string(i);
+    return shown;
+}
+
+bool g_tasksDone = false;
+
+TEST(LevelHud, HideTwiceShowOnceBringsBackEveryButtonSeenAtEitherHide) {
+    LevelWorld w;
+    w.Select(1, 1);
+    w.Start();
+    w.gm->ShowCanvas();  // buttons 0, 2, 3
+    w.gm->HideGameGUI();
+    EXPECT_EQ(ShownButtons(w), "");
+    w.Obj("HUD/Buttons/Button1")->SetActive(true);  // a script shows button 1 meanwhile
+    w.gm->HideGameGUI();
+    EXPECT_EQ(ShownButtons(w), "");
+    w.gm->ShowGameGUI();
+    EXPECT_EQ(ShownButtons(w), "0123");
+    EXPECT_EQ(w.gm->iList.size(), 4u);
+}
+
+TEST(LevelHud, AfterTheLastTaskShowGameGuiKeepsTheButtonsHidden) {
+    LevelWorld w;
+    w.Start();
+    w.gm->ShowCanvas();
+    w.gm->HideGameGUI();
+    g_tasksDone = true;
+    GameManager::TasksDone = [] { return g_tasksDone; };
+    w.gm->ShowGameGUI();
+    EXPECT_EQ(ShownButtons(w), "");
+    g_tasksDone = false;
+    w.gm->ShowGameGUI();
+    EXPECT_EQ(ShownButtons(w), "03");
+}
+
+TEST(LevelHud, InstructionBoxStopsTimeUntilOk) {
+    LevelWorld w;
+    w.Start();
+    w.gm->ShowInfoBox();
+    EXPECT_EQ(w.world.clock().timeScale, 0);
+    EXPECT_TRUE(w.Shown("HUD/InfoBox"));
+    EXPECT_TRUE(w.Shown("HUD/blackImage"));
+    EXPECT_TRUE(w.Shown("MainCamera"));
+    EXPECT_TRUE(w.Shown("HUD/MapCanvas"));
+    EXPECT_FALSE(w.Shown("HUD/SkipCutscene"));
+    EXPECT_FALSE(w.Shown("HUD/SkipMyPath"));
+    w.gm->InfoOK();
+    EXPECT_EQ(w.world.clock().timeScale, 1);
+    EXPECT_FALSE(w.Shown("HUD/InfoBox"));
+    EXPECT_FALSE(w.Shown("HUD/blackImage"));
+    EXPECT_TRUE(w.gm->Map->GetBool("mapshow"));
+    EXPECT_EQ(ShownButtons(w), "03");
+    EXPECT_TRUE(w.Shown("HUD/Buttons/Joystick"));
+    EXPECT_EQ(w.Clicks(), 1);
+}
+
+TEST(LevelHud, InstructionOkPerLevel) {
+    struct Row {
+        int mode, level;
+        bool controls;        // stick and buttons back
+        const char* panel;    // race panel shown instead ("" none)
+        int character;        // roster entry whose capsule is checked, or -1
+        float slope, step;
+        bool carCollider;
+    };
+    const Row rows[] = {
+        {0, 1, true, "", -1, 0, 0, true},
+        {0, 5, true, "", -1, 0, 0, true},
+        {0, 15, true, "", -1, 0, 0, true},
+        {0, 2, true, "", -1, 0, 0, false},
+        {1, 3, true, "", 2, 1, 0.3f, true},
+        {1, 5, true, "", 2, 25, 0.3f, true},
+        {1, 16, true, "", 3, 32, 0.2f, true},
+        {1, 17, true, "", 2, 3, 0.1f, true},
+        {1, 19, true, "", 3, 3, 0.1f, true},
+        {1, 4, false, "RacePanel", -1, 0, 0, false},
+        {2, 13, false, "RacePanel_2", -1, 0, 0, true},
+        {2, 12, true, "", -1, 0, 0, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("mode " + std::to_string(r.mode) + " level " + std::to_string(r.level));
+        LevelWorld w;
+        w.Select(r.mode, r.level);
+        w.Start();
+        w.gm->ShowInfoBox();
+        w.gm->InfoOK();
+        EXPECT_EQ(w.Shown("HUD/Buttons/Joystick"), r.controls);
+        EXPECT_EQ(w.gm->ButonsCanvas->enabled(), r.controls);
+        for (const char* panel : {"RacePanel", "RacePanel_2"})
+            EXPECT_EQ(w.Shown(std::string("HUD/") + panel), std::string(panel) == r.panel);
+        if (r.character >= 0) {
+            auto* cc = w.Character(r.character)->GetComponent<CharacterController>();
+            EXPECT_FLOAT_EQ(cc->slopeLimit, r.slope);
+            EXPECT_FLOAT_EQ(cc->stepOffset, r.step);
+        }
+        EXPECT_EQ(w.Obj("Car")->GetComponent<BoxCollider>()->enabled(), r.carCollider);
+        if (r.mode == 2 && r.level == 13) {
+            EXPECT_FALSE(w.gm->Map->GetBool("mapshow"));
+        }
+    }
+}
+
+// The car's enter-exit script, as far as the level start needs it.
+struct FixtureCarSeat : Behaviour {
+    int calls = 0;
+    void wait() { ++calls; }
+    static void Reflect(ClassInfo<FixtureCarSeat>& c) { c.Operation("wait", &FixtureCarSeat::wait); }
+};
+BV_REGISTER_COMPONENT(FixtureCarSeat);
+
+TEST(LevelHud, FamilyLevelEightStartsSeatedInTheCar) {
+    LevelWorld w;
+    w.Select(0, 8);
+    w.Start();
+    auto* seat = w.Obj("Car")->AddComponent<FixtureCarSeat>();
+    w.gm->ShowInfoBox();
+    w.gm->InfoOK();
+    EXPECT_EQ(seat->calls, 1);
+    EXPECT_FALSE(w.Shown("Characters/HumanB"));
+}
+
+TEST(LevelHud, SoundsOffSilencesClicksAndEffects) {
+    for (int sounds : {0, 1}) {
+        LevelWorld w;
+        w.Set("sounds", sounds);
+        w.Start();
+        w.gm->ButtonClickSound();
+        w.gm->Play(AssetRef<AudioClip>(w.fail));
+        w.gm->PlayByName("fixture_fail");
+        const int expected = sounds == 0 ? 1 : 0;
+        EXPECT_EQ(w.Clicks(), expected);
+        EXPECT_EQ(Audio::silent()->CountOf("fixture_fail"), 2 * expected);
+        if (sounds == 0) {
+            EXPECT_FLOAT_EQ(Audio::silent()->played()[0].volume, 0.5f);
+            EXPECT_FLOAT_EQ(Audio::silent()->played()[1].volume, 1.0f);
+        }
+    }
+}
+
+TEST(LevelHud, PauseShowsTheBoxOnlyWhenThePanelCompletes) {
+    LevelWorld w;
+    w.Select(2, 3);
+    w.Start();
+    w.gm->timescale();  // paused from the scene: the panel runs on real time
+    w.gm->Pause();
+    EXPECT_EQ(AdManager::calls(), std::vector<std::string>{"ShowLargeBannerSmall"});
+    EXPECT_TRUE(w.Shown("AdLoad/LoadingCanvas"));
+    w.Run(2.9f);
+    EXPECT_FALSE(w.Shown("HUD/PauseBox"));
+    w.Run(0.2f);
+    EXPECT_TRUE(w.Shown("HUD/PauseBox"));
+    EXPECT_FALSE(w.Shown("AdLoad/LoadingCanvas"));
+    EXPECT_EQ(w.gm->pause_txt->text, "Mode 2 level 3");
+    EXPECT_EQ(w.world.clock().timeScale, 0);
+    w.gm->Resume();
+    EXPECT_FALSE(w.Shown("HUD/PauseBox"));
+    EXPECT_EQ(w.world.clock().timeScale, 1);
+    EXPECT_EQ(AdManager::calls().back(), "HideLargeBannerSmall");
+}
+
+TEST(LevelHud, SettingsBehindThePanel) {
+    LevelWorld w;
+    w.Start();
+    w.gm->settings();
+    EXPECT_FALSE(w.Shown("HUD/SettingBox"));
+    w.Run(3.1f);
+    EXPECT_TRUE(w.Shown("HUD/SettingBox"));
+    w.gm->off_setting();
+    EXPECT_FALSE(w.Shown("HUD/SettingBox"));
+    EXPECT_EQ(AdManager::calls(), (std::vector<std::string>{"ShowLargeBannerSmall", "HideLargeBannerSmall"}));
+}
+
+TEST(LevelHud, PanelGoneBeforeItCompletesShowsNothing) {
+    LevelWorld w;
+    w.Start();
+    w.gm->Pause();
+    w.world.Destroy(w.Obj("AdLoad"));
+    w.Run(3.5f);
+    EXPECT_FALSE(w.Shown("HUD/PauseBox"));
+}
+
+TEST(LevelHud, IntroFliesTowardsTheTargetKeepingItsTurnThenOpensTheBox) {
+    LevelWorld w;
+    w.Start();
+    w.gm->f_StartCutScene();
+    EXPECT_TRUE(w.Shown("IntroCamera"));
+    EXPECT_FALSE(w.Shown("MainCamera"));
+    Transform& cam = w.Obj("IntroCamera")->transform();
+    const Quat start = cam.rotation();
+    w.Run(1.0f);
+    EXPECT_NEAR(cam.position().x, 2.0f, 0.1f);  // 2 units a second towards x = 100
+    EXPECT_NEAR(glm::dot(cam.rotation(), start), 1.0f, 1e-6f);
+    w.Run(1.9f);
+    EXPECT_FALSE(w.Shown("HUD/InfoBox"));
+    w.Run(0.2f);
+    EXPECT_TRUE(w.Shown("HUD/InfoBox"));
+    EXPECT_FALSE(w.gm->StartScene);
+    const Vec3 stopped = cam.position();
+    w.Run(1.0f);
+    EXPECT_EQ(cam.position(), stopped);
+    EXPECT_TRUE(w.Shown("MainCamera"));
+}
+
+TEST(LevelHud, FadeTakesTwentyOneFramesEachWayAndHoldsWhilePaused) {
+    LevelWorld w;
+    w.Start();
+    auto* group = w.Obj("HUD/Fade")->GetComponent<CanvasGroup>();
+    w.gm->ImageFade();
+    EXPECT_TRUE(w.Shown("HUD/Fade"));
+    EXPECT_NEAR(group->alpha(), 0.05f, 1e-6f);  // the first raise, before the first wait
+    w.gm->timescale();
+    w.Step(30);
+    EXPECT_NEAR(group->alpha(), 0.05f, 1e-6f);
+    w.gm->Resume();
+    w.Step(18);
+    EXPECT_NEAR(group->alpha(), 0.95f, 1e-5f);  // one raise a frame
+    w.Step(2);
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+    // Held at full black for a second, then cleared one step a frame.
+    int held = 0;
+    while (group->alpha() >= 1.0f && held < 200) w.Step(), ++held;
+    EXPECT_NEAR(held, 51, 1);
+    EXPECT_NEAR(group->alpha(), 0.95f, 1e-5f);
+    int clearing = 0;
+    while (w.Shown("HUD/Fade") && clearing < 200) w.Step(), ++clearing;
+    EXPECT_EQ(clearing, 21);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
+}
+
+// A talking checkpoint, as far as the dialogue button needs it.
+struct FixtureDialogue : Behaviour {
+    int lines = 0;
+    void NextDialogue() { ++lines; }
+    static void Reflect(ClassInfo<FixtureDialogue>& c) { c.Operation("NextDialogue", &FixtureDialogue::NextDialogue); }
+};
+BV_REGISTER_COMPONENT(FixtureDialogue);
+
+TEST(LevelHud, DialogueTutorialAndTargetButtons) {
+    LevelWorld w;
+    w.Start();
+    GameObject* talk = w.world.CreateObject("Talk");
+    auto* dialogue = talk->AddComponent<FixtureDialogue>();
+    w.gm->TriggerParticle = talk;
+    w.gm->DialogueCheck();
+    EXPECT_EQ(dialogue->lines, 1);
+    GameObject* t1 = w.world.CreateObject("Tut1");
+    GameObject* t2 = w.world.CreateObject("Tut2");
+    w.gm->TutorialPanel = {t1, t2};
+    w.gm->TutorialFun();
+    EXPECT_FALSE(t1->activeSelf());
+    EXPECT_FALSE(t2->activeSelf());
+    EXPECT_EQ(w.Clicks(), 2);
+    w.gm->show_target(t1);
+    EXPECT_TRUE(t1->activeSelf());
+    w.gm->Hide_target(t1);
+    EXPECT_FALSE(t1->activeSelf());
+}
+
+// Stand-ins for the cut-scene dog set and the patrol, used only while the real classes are not linked.
+struct FixtureDogSet : Behaviour {
+    std::vector<Ref<GameObject>> dogs;
+    static void Reflect(ClassInfo<FixtureDogSet>& c) { c.Field("dogs", &FixtureDogSet::dogs); }
+};
+struct FixturePatrol : Behaviour {};
+
+template <class Fallback>
+const ClassInfoBase& ClassNamed(const char* name) {
+    if (!Registry::Find(name)) RegisterComponent<Fallback>(name);
+    return *Registry::Find(name);
+}
+
+TEST(LevelHud, TrainingButtonsSitStandWalk) {
+    LevelWorld w;
+    w.Set("selecteddog", 1);
+    w.Select(0, 11);
+    w.Start();
+    // The scene's cut-scene dogs: one per breed, each with its patrol switched off.
+    GameObject* setObject = w.world.CreateObject("CutsceneDogs");
+    Component* set = setObject->AddComponent(ClassNamed<FixtureDogSet>("selecteddogforcutscenes"));
+    auto* dogs = FieldByName<std::vector<Ref<GameObject>>>(set, "dogs");
+    ASSERT_NE(dogs, nullptr);
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 4; ++i) {
+        GameObject* dog = w.world.CreateObject("CutDog" + std::to_string(i), setObject);
+        auto* a = dog->AddComponent<Animator>();
+        a->runtimeAnimatorController = w.pug;
+        animators.push_back(a);
+        dog->AddComponent(ClassNamed<FixturePatrol>("Patrol"))->SetEnabled(false);
+        dogs->emplace_back(dog);
+    }
+    GameObject* texts[3];
+    for (int i = 0; i < 3; ++i) texts[i] = w.world.CreateObject("sptxt" + std::to_string(i + 1));
+    w.gm->sptxt1 = texts[0], w.gm->sptxt2 = texts[1], w.gm->sptxt3 = texts[2];
+    texts[1]->SetActive(false), texts[2]->SetActive(false);
+    w.gm->Sit_Animation_btn = w.gm->skiplevelbtn;  // any three buttons of the HUD
+    w.gm->Stand_Animation_btn = w.gm->NextMode;
+    w.gm->Sleep_Animation_btn = w.gm->Watch_video;
+    w.gm->NextMode->gameObject().SetActive(false);
+    w.gm->Watch_video->gameObject().SetActive(false);
+    auto* player = CharacterAnimator(w.gm->Player.get());
+
+    w.gm->sit();
+    EXPECT_EQ(animators[1]->currentState(), "sitting");
+    EXPECT_EQ(player->currentState(), "sitgesture");
+    EXPECT_FALSE(w.Shown("HUD/SkipLevel"));
+    EXPECT_TRUE(texts[1]->activeSelf());
+    EXPECT_FALSE(texts[0]->activeSelf());
+    w.Run(0.25f);
+    EXPECT_FALSE(w.Shown("HUD/NextMode"));
+    w.Run(0.1f);
+    EXPECT_TRUE(w.Shown("HUD/NextMode"));
+
+    w.gm->Stand();
+    EXPECT_EQ(animators[1]->currentState(), "standing");
+    EXPECT_FALSE(w.Shown("HUD/NextMode"));
+    EXPECT_TRUE(texts[2]->activeSelf());
+    w.Run(0.35f);
+    EXPECT_TRUE(w.Shown("HUD/WatchVideo"));
+
+    w.gm->Walk();
+    EXPECT_EQ(animators[1]->currentState(), "justwalk");
+    EXPECT_TRUE(ComponentByName(dogs->at(1).get(), "Patrol")->enabled());
+    EXPECT_FALSE(ComponentByName(dogs->at(0).get(), "Patrol")->enabled());
+    EXPECT_FALSE(w.Shown("HUD/WatchVideo"));
+    EXPECT_FALSE(texts[2]->activeSelf());
+    EXPECT_TRUE(w.gm->lookAt);
+    // The still camera keeps turning towards the chosen dog's focus point.
+    w.Obj("Focus/focus1")->transform().SetPosition({10, 2, -5});
+    w.Step();
+    EXPECT_NEAR(glm::dot(w.Obj("StillCamera")->transform().forward(), Vec3(1, 0, 0)), 1.0f, 1e-4f);
+    EXPECT_EQ(w.Clicks(), 3);
+}
+
+}  // namespace
+}  // namespace bv::test

@@ -1,0 +1,54 @@
+// The gameplay fixture scene read from its file through the scene loader: the level flow's fields
+// bind from scene data, and a fresh store plays Family level 0 through to the win.
+#include <cstdlib>
+#include <filesystem>
+
+#include "level_fixture.h"
+#include "platform/scene/scene_loader.h"
+
+namespace bv::test {
+namespace {
+
+std::filesystem::path SourceRoot() { return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path(); }
+
+std::string GameFixtures() {
+    if (const char* env = std::getenv("BV_FIXTURES"); env && *env) return std::string(env) + "/game";
+    return (SourceRoot() / "tests" / "fixtures" / "game").string();
+}
+
+TEST(LevelSceneFile, FreshStoreWinsFamilyLevelZeroFromTheSceneFile) {
+    LevelWorld w;  // services, class-wide state and the store; its own code-built scene is not used
+    if (!std::getenv("BV_CONTENT")) Assets::SetContentDir((SourceRoot() / "content").string());
+    SceneFiles::SetScenesDir(GameFixtures());
+    SceneLoader& loader = SceneLoader::Of(w.world);
+    loader.UseAsSceneBuilder();  // the fixture world builds its scenes in code; this one comes from a file
+    ASSERT_TRUE(loader.LoadNow("level_flow")) << (loader.errors().empty() ? "" : loader.errors()[0].message);
+    SceneFiles::SetScenesDir({});
+    auto* gm = GameManager::Instance.get();
+    ASSERT_NE(gm, nullptr);
+    ASSERT_EQ(gm->Total_Modes.size(), 3u);
+    EXPECT_TRUE(w.Shown("Environment"));
+
+    w.Step();
+    EXPECT_EQ(w.Get("goto_player"), 0);
+    EXPECT_EQ(w.ActiveCharacters(), std::vector<std::string>{"HumanA"});
+    EXPECT_EQ(gm->Player->transform().position(), Vec3(2, 0, 3));
+    EXPECT_EQ(gm->InfoText->text, "Walk to the kennel");
+    EXPECT_FALSE(w.Shown("door_pet"));  // hidden by the level start and by the win's OffItems
+    EXPECT_TRUE(w.Shown("Characters/HumanA/SuccessCam"));
+
+    w.Run(5.1f);
+    EXPECT_EQ(w.Get("M1"), 1);
+    EXPECT_EQ(w.Get("SavedLevel_M1"), 1);
+    EXPECT_EQ(w.Get("tutroilValue"), 1);
+    EXPECT_EQ(w.Get("PlayerCoins"), 150);  // LevelScore[1]: the advanced level's reward
+    EXPECT_TRUE(w.AnalyticsHas("Mode1LevelStart0"));
+    EXPECT_TRUE(w.AnalyticsHas("Mode1LevelEnd0"));
+    EXPECT_TRUE(w.Shown("HUD/SuccessBox"));
+    EXPECT_EQ(w.Obj("HUD/SuccessBox/Reward")->GetComponent<Text>()->text, "150");
+    EXPECT_FALSE(w.Shown("Characters/HumanA/SuccessCam"));
+    EXPECT_TRUE(w.Shown("MainCamera"));
+}
+
+}  // namespace
+}  // namespace bv::test

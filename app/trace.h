@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/json.h"
 #include "platform/core/ref.h"
 
 namespace bv {
@@ -98,7 +99,5 @@ private:
     bool wrote_ = false;
 };
 
-// Writes `text` as a JSON string literal (quotes included) onto `out`.
-void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace bv

@@ -3,7 +3,7 @@
 // also reports heap allocations per frame in steady state ("allocs/frame").
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "bench_support.h"
 
 #include <memory>
 #include <vector>
@@ -34,19 +34,11 @@ struct Waiter : Behaviour {
 };
 BV_REGISTER_COMPONENT(Waiter);
 
-// Runs frames in the benchmark loop and reports the allocations made after warm-up.
+// Steps the world in the benchmark loop; each frame counts as `itemsPerFrame` items.
 void RunFrames(benchmark::State& state, World& w, int itemsPerFrame) {
-    w.StepFrames(10, kDt);
-    const long before = bench::Allocations();
-    long frames = 0;
-    for (auto _ : state) {
-        w.Step(kDt);
-        ++frames;
-    }
-    state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+    const long frames = bench::RunFrames(state, [&] { w.Step(kDt); });
     state.SetItemsProcessed(static_cast<int64_t>(frames) * itemsPerFrame);
 }
-
 void BM_UpdateDispatch(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     World w;

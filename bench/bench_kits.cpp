@@ -2,7 +2,7 @@
 // with the heap allocations counted per frame once warmed up (the target is none).
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "bench_support.h"
 
 #include "platform/core/engine.h"
 #include "platform/kits/input.h"
@@ -14,19 +14,6 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// Runs `frames` frames and reports the allocations they made, per frame.
-template <class F>
-void CountAllocations(benchmark::State& state, F&& frame) {
-    for (int i = 0; i < 10; ++i) frame();  // warm up pools and scratch lists
-    const long before = bench::Allocations();
-    long frames = 0;
-    for (auto _ : state) {
-        frame();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = frames ? double(bench::Allocations() - before) / double(frames) : 0.0;
-}
-
 void BM_TweensPerFrame(benchmark::State& state) {
     World world;
     TweenService& tweens = world.AddService<TweenService>();
@@ -35,7 +22,7 @@ void BM_TweensPerFrame(benchmark::State& state) {
         GameObject* go = world.CreateObject("t");
         tweens.LocalScale(*go, Vec3(2), 0.5f).SetEase(Ease::EaseOutBack).SetPingPong().SetIgnoreTimeScale();
     }
-    CountAllocations(state, [&] { world.Step(kDt); });
+    bench::RunFrames(state, [&] { world.Step(kDt); });
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_TweensPerFrame)->Arg(0)->Arg(100)->Arg(1000);
@@ -45,7 +32,7 @@ void BM_TweenStartAndFinish(benchmark::State& state) {
     World world;
     TweenService& tweens = world.AddService<TweenService>();
     GameObject* go = world.CreateObject("t");
-    CountAllocations(state, [&] {
+    bench::RunFrames(state, [&] {
         if (!tweens.IsTweening(*go)) tweens.LocalPosition(*go, Vec3(1), 2 * kDt).SetDelay(kDt);
         world.Step(kDt);
     });
@@ -56,7 +43,7 @@ void BM_InputFrame(benchmark::State& state) {
     InputState in;
     const char* names[] = {"Sprint", "Jump", "Fire1", "Eating", "FlyUPButton", "FlyDownButton"};
     int frame = 0;
-    CountAllocations(state, [&] {
+    bench::RunFrames(state, [&] {
         in.SetAxis("Horizontal", 0.5f);
         in.AddAxisDelta("Mouse X", 1);
         if (++frame % 2) in.PressButton("Fire1");
@@ -93,7 +80,7 @@ void BM_UIPick(benchmark::State& state) {
     UIScene scene(static_cast<int>(state.range(0)), false);
     scene.world.Step(kDt);
     float x = 0;
-    CountAllocations(state, [&] {
+    bench::RunFrames(state, [&] {
         x = x > 1200 ? 0 : x + 7;
         benchmark::DoNotOptimize(scene.ui.PickGraphic({x, 360}));
     });
@@ -102,7 +89,7 @@ BENCHMARK(BM_UIPick)->Arg(10)->Arg(100);
 
 void BM_Trigger2DFrame(benchmark::State& state) {
     UIScene scene(static_cast<int>(state.range(0)), true);
-    CountAllocations(state, [&] { scene.world.Step(kDt); });
+    bench::RunFrames(state, [&] { scene.world.Step(kDt); });
 }
 BENCHMARK(BM_Trigger2DFrame)->Arg(10)->Arg(30);
 

@@ -4,7 +4,7 @@
 // Reports heap allocations per frame ("allocs/frame"; the target is none).
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "bench_support.h"
 
 #include <memory>
 #include <string>
@@ -92,17 +92,9 @@ struct Gameplay {
 };
 
 void RunFrames(benchmark::State& state, World& w) {
-    w.StepFrames(10, kDt);
-    const long before = bench::Allocations();
-    long frames = 0;
-    for (auto _ : state) {
-        w.Step(kDt);
-        ++frames;
-    }
-    state.counters["allocs/frame"] = static_cast<double>(bench::Allocations() - before) / static_cast<double>(frames);
+    bench::RunFrames(state, [&] { w.Step(kDt); });
     state.counters["objects"] = static_cast<double>(w.objectCount());
 }
-
 void BM_GameplayFrame(benchmark::State& state) {
     Gameplay g;
     g.gm->InfoOK();

@@ -3,7 +3,7 @@
 // buffer. Each also reports heap allocations per iteration in steady state ("allocs/iter").
 #include <benchmark/benchmark.h>
 
-#include "alloc_counter.h"
+#include "bench_support.h"
 
 #include <memory>
 #include <vector>

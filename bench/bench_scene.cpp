@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
+#include "bench_support.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_data.h"
 #include "platform/scene/scene_loader.h"

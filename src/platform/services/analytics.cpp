@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/services/device_clock.h"
 #include "platform/services/main_thread.h"
@@ -38,28 +39,6 @@ struct Sink {
 Sink& K() {
     static Sink k;
     return k;
-}
-
-void AppendJsonString(std::string& out, std::string_view s) {
-    out += '"';
-    for (char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Replaces the global allocator with a counting one for the benchmark programs.
-#include "alloc_counter.h"
+#include "bench_support.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,0 +1,25 @@
+// Shared by the benchmark programs: a count of heap allocations made by the whole program, and the
+// frame loop that reports how many a steady state makes per frame (the target is none).
+#pragma once
+#include <benchmark/benchmark.h>
+
+namespace bv::bench {
+
+long Allocations();
+
+// Runs `frame` in the benchmark loop after a short warm-up (pools and scratch lists grow there) and
+// reports the allocations per frame as "allocs/frame". Returns the number of frames run.
+template <class F>
+long RunFrames(benchmark::State& state, F&& frame) {
+    for (int i = 0; i < 10; ++i) frame();
+    const long before = Allocations();
+    long frames = 0;
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    state.counters["allocs/frame"] = frames ? double(Allocations() - before) / double(frames) : 0.0;
+    return frames;
+}
+
+}  // namespace bv::bench

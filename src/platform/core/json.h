@@ -1,0 +1,11 @@
+// Small helpers for the JSON lines the game writes (the trace, the analytics log).
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace bv {
+
+// Writes `text` as a JSON string literal, quotes included, onto `out`.
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace bv

@@ -20,6 +20,7 @@ GameSession::~GameSession() {
     trace_.reset();
     world_.reset();
     if (Prefs::Current() == store_.get()) Prefs::Use(nullptr);
+    CloseLogFile();
 }
 
 bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
@@ -60,6 +61,11 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
         }
     }
     Prefs::Use(store_.get());
+    // The log goes beside the save, in the user's data folder unless --save names another place.
+    if (store_->persistent()) {
+        const std::string log = (std::filesystem::path(store_->path()).parent_path() / "barkvale.log").string();
+        if (!OpenLogFile(log)) LogWarning("cannot write the log file " + log);
+    }
 
     world_ = std::make_unique<World>();
     World& world = *world_;

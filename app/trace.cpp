@@ -212,8 +212,9 @@ void Trace::ScanCheckpoints() {
     watched_ = std::move(found);
 }
 
-// The engine has no activation listener, so the checkpoints' active flags are compared frame by
-// frame; the object list is rescanned only when objects were created or destroyed.
+// A checkpoint is armed when it becomes active in the hierarchy, which also happens when a parent
+// (a level branch) is switched on; no single object's flag change shows that, so the checkpoints'
+// states are compared frame by frame. The object list is rescanned only when objects came or went.
 void Trace::PollCheckpoints() {
     if (world_.objectCount() != scannedObjects_) ScanCheckpoints();
     for (Watched& w : watched_) {

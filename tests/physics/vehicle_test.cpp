@@ -4,6 +4,7 @@
 
 #include "physics_fixture.h"
 #include "platform/nav/navmesh.h"
+#include "platform/kits/input.h"
 #include "platform/physics/vehicle.h"
 #include "support/test_support.h"
 
@@ -35,6 +36,19 @@ TEST_F(Car, ThrottleDrivesForwardAndBrakeStops) {
     ctl->SetInput(0, 0, 1);
     w.Steps(100);
     EXPECT_LT(std::abs(ctl->forwardSpeed()), 0.1f);
+}
+
+TEST_F(Car, TouchControlsDriveTheCarWhileItsInputIsEnabled) {
+    Input::Of(w.world);
+    car->AddComponent<CarTouchInput>();
+    Input::SetAxis("Vertical", 1);
+    w.Steps(60);
+    EXPECT_GT(ctl->forwardSpeed(), 2);
+    Input::SetAxis("Vertical", 0);
+    Input::PressButton("Brake");
+    w.Steps(100);
+    EXPECT_LT(std::abs(ctl->forwardSpeed()), 0.1f);
+    EXPECT_EQ(ctl->brake, 1.0f);
 }
 
 TEST_F(Car, StoppedEngineDoesNotDriveAndKinematicCarStaysPut) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/world.h"
+#include "platform/kits/input.h"
 #include "platform/physics/rigidbody.h"
 
 namespace bv {
@@ -119,5 +120,24 @@ void CarController::Reflect(ClassInfo<CarController>& c) {
 
 BV_REGISTER_COMPONENT(VehicleSettings);
 BV_REGISTER_COMPONENT(CarController);
+
+void CarTouchInput::Reflect(ClassInfo<CarTouchInput>& c) {
+    c.Field("throttleAxis", &CarTouchInput::throttleAxis)
+        .Field("steerAxis", &CarTouchInput::steerAxis)
+        .Field("tiltAxis", &CarTouchInput::tiltAxis)
+        .Field("wheelAxis", &CarTouchInput::wheelAxis)
+        .Field("brakeButton", &CarTouchInput::brakeButton);
+}
+BV_REGISTER_COMPONENT(CarTouchInput);
+
+void CarTouchInput::Update() {
+    CarController* car = GetComponent<CarController>();
+    if (!car) return;
+    car->throttle = Input::GetAxis(throttleAxis);
+    car->brake = Input::GetButton(brakeButton) ? 1.0f : 0.0f;
+    car->steerButtons = Input::GetAxis(steerAxis);
+    car->steerTilt = Input::GetAxis(tiltAxis);
+    car->steerWheel = Input::GetAxis(wheelAxis);
+}
 
 }  // namespace bv

@@ -6,6 +6,8 @@
 // the wheel when its wheel flag is on, the arrow buttons otherwise. The car's camera and HUD are
 // ordinary scene objects that the game switches on and off.
 #pragma once
+#include <string>
+
 #include "platform/core/component.h"
 
 namespace bv {
@@ -60,6 +62,21 @@ private:
     float steer_ = 0;
     mutable Ref<VehicleSettings> settings_;
     mutable bool lookedUp_ = false;
+};
+
+// Feeds the car on its object from the touch-controls kit every frame while it is enabled: the game
+// enables it with the car's HUD when the player gets in. The axis and button names are those of the
+// car HUD's on-screen controls (and of the desktop keys).
+class CarTouchInput : public Behaviour {
+public:
+    std::string throttleAxis = "Vertical";
+    std::string steerAxis = "Horizontal";  // the arrow buttons
+    std::string tiltAxis = "Tilt";
+    std::string wheelAxis = "SteeringWheel";
+    std::string brakeButton = "Brake";
+
+    void Update() override;
+    static void Reflect(ClassInfo<CarTouchInput>& c);
 };
 
 }  // namespace bv

@@ -7,6 +7,8 @@
 #include "platform/kits/input.h"
 #include "platform/kits/ui.h"
 #include "platform/media/render.h"
+#include "platform/nav/nav_core.h"
+#include "platform/nav/navmesh.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "trace.h"
@@ -197,8 +199,20 @@ bool ScriptPlayer::Play(const ScriptStep& step) {
     return true;
 }
 
-// Steers with the "Horizontal" and "Vertical" axes, as a player on the stick would: straight at the
-// target, relative to the main camera's heading (the world's axes when there is no camera).
+// Steers with the "Horizontal" and "Vertical" axes, as a player on the stick would, relative to the
+// main camera's heading (the world's axes when there is no camera): along the walkable mesh toward the
+// target when the scene has one, else straight at it.
+// The flat direction to walk in: toward the next corner of the mesh path, or `straight` without one.
+Vec3 ScriptPlayer::Heading(const Vec3& from, const Vec3& to, const Vec3& straight) {
+    Navigation* nav = world().GetService<Navigation>();
+    if (!nav || !nav->hasMesh() || !nav->crowd()->FindPath(from, to, path_)) return straight;
+    for (size_t i = 1; i < path_.size(); ++i) {
+        const Vec3 d = Flat(path_[i] - from);
+        if (glm::length(d) > 0.3f) return d;  // a corner already reached does not count
+    }
+    return straight;
+}
+
 bool ScriptPlayer::WalkTo(const ScriptStep& step) {
     GameObject* target = world().Find(step.name);
     if (!target) return Fail(step, "there is no object at " + step.name);
@@ -219,6 +233,7 @@ bool ScriptPlayer::WalkTo(const ScriptStep& step) {
         return Fail(step, std::string(timedOut) + Metres(distance) + " to go" +
                               (inside == 0 ? ", outside its trigger" : ""));
     }
+    const Vec3 heading = Heading(player->transform().position(), target->transform().position(), to);
     Vec3 forward = kForward, right = kRight;
     if (const Camera* cam = Camera::main()) {
         const Vec3 f = Flat(cam->transform().forward());
@@ -228,9 +243,10 @@ bool ScriptPlayer::WalkTo(const ScriptStep& step) {
         }
     }
     float h = 0, v = 0;
-    if (distance > 1e-4f) {
-        h = glm::dot(to, right) / distance;
-        v = glm::dot(to, forward) / distance;
+    const float length = glm::length(heading);
+    if (length > 1e-4f) {
+        h = glm::dot(heading, right) / length;
+        v = glm::dot(heading, forward) / length;
         const float m = std::max(std::fabs(h), std::fabs(v));
         h /= m;
         v /= m;

@@ -79,8 +79,18 @@ public:
         transform().localPosition += Vec3(Input::GetAxis("Horizontal"), 0, Input::GetAxis("Vertical")) * 4.0f * dt;
     }
 };
+// Notes in the store when its object strays into the gap of the maze scene (x < 6.5, z > 3.5).
+class CornerWatch : public Behaviour {
+public:
+    void Start() override { Prefs::SetInt("CutCorner", 0); }
+    void Update() override {
+        const Vec3 p = transform().position();
+        if (p.x < 6.5f && p.z > 3.5f) Prefs::SetInt("CutCorner", 1);
+    }
+};
 BV_REGISTER_COMPONENT(AppProbe);
 BV_REGISTER_COMPONENT(AxisWalker);
+BV_REGISTER_COMPONENT(CornerWatch);
 
 namespace {
 
@@ -239,6 +249,15 @@ TEST_F(Runner, WalkToStopsInsideTheTriggerOrWithinReach) {
                              "- wait: 2 frames\n"
                              "- expect: pref Walking == 0\n");
     EXPECT_EQ(after.code, 0) << after.err;
+}
+
+TEST_F(Runner, WalkToFollowsTheWalkableMeshAroundACorner) {
+    const Result r = Run({"run", "--headless", "--content", content_, "--scene", "maze", "--save", save_},
+                         "- walk to: Goal\n"
+                         "  within: 0.5\n"
+                         "  timeout: 15\n"
+                         "- expect: pref CutCorner == 0\n");
+    EXPECT_EQ(r.code, 0) << r.err;
 }
 
 TEST_F(Runner, UntilEndsTheRunOrFailsAfterItsLimit) {

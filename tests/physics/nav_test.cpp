@@ -5,6 +5,7 @@
 
 #include "physics_fixture.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_core.h"
 #include "platform/nav/navmesh.h"
 #include "support/test_support.h"
 
@@ -64,6 +65,17 @@ TEST_F(LLevel, AgentTurnsTheCornerAndArrives) {
     EXPECT_LT(Flat(pos(), goal), 0.5f);
     // It walked on the mesh: never into the missing square.
     EXPECT_FALSE(pos().x < 7 && pos().z > 3);
+}
+
+TEST_F(LLevel, PathQueryTurnsTheCornerAndRefusesPointsOffTheMesh) {
+    nav::Crowd& crowd = *Navigation::Of(w.world).crowd();
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(crowd.FindPath({1, 0, 1.5f}, {8.5f, 0, 9}, corners));
+    ASSERT_GE(corners.size(), 3u);  // start, the corner, the goal
+    EXPECT_LT(Flat(corners.front(), {1, 0, 1.5f}), 0.3f);
+    EXPECT_LT(Flat(corners.back(), {8.5f, 0, 9}), 0.3f);
+    for (const Vec3& c : corners) EXPECT_FALSE(c.x < 6.5f && c.z > 3.5f) << c.x << " " << c.z;
+    EXPECT_FALSE(crowd.FindPath({1, 0, 1.5f}, {-30, 0, -30}, corners));
 }
 
 TEST_F(LLevel, PatrolVisitsEveryPointInTurn) {

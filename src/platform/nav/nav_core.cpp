@@ -294,6 +294,30 @@ bool Crowd::NearestPoint(const Vec3& p, Vec3& out, float reach) const {
     return true;
 }
 
+bool Crowd::FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const {
+    corners.clear();
+    const float ext[3] = {2, 4, 2};
+    const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    dtPolyRef startRef = 0, endRef = 0;
+    float start[3], end[3];
+    dtNavMeshQuery& q = *impl_->query;
+    if (dtStatusFailed(q.findNearestPoly(a, ext, &impl_->filter, &startRef, start)) || !startRef) return false;
+    if (dtStatusFailed(q.findNearestPoly(b, ext, &impl_->filter, &endRef, end)) || !endRef) return false;
+    std::vector<dtPolyRef> polys(kMaxStraight);
+    int polyCount = 0;
+    if (dtStatusFailed(q.findPath(startRef, endRef, start, end, &impl_->filter, polys.data(), &polyCount, kMaxStraight)) ||
+        polyCount == 0)
+        return false;
+    int count = 0;
+    if (dtStatusFailed(q.findStraightPath(start, end, polys.data(), polyCount, impl_->straight.data(),
+                                          impl_->straightFlags.data(), impl_->straightRefs.data(), &count,
+                                          kMaxStraight)))
+        return false;
+    for (int i = 0; i < count; ++i)
+        corners.emplace_back(impl_->straight[i * 3], impl_->straight[i * 3 + 1], impl_->straight[i * 3 + 2]);
+    return !corners.empty();
+}
+
 int Crowd::Add(const Vec3& position, const AgentParams& params) {
     Vec3 on;
     if (!NearestPoint(position, on)) return -1;

@@ -85,6 +85,9 @@ public:
     const std::shared_ptr<const NavMeshData>& mesh() const { return mesh_; }
     // The closest point on the mesh within `reach` metres (horizontally; a little more vertically).
     bool NearestPoint(const Vec3& p, Vec3& out, float reach = 2.0f) const;
+    // The corners of the shortest walkable path from one point to another, both ends included (to the
+    // nearest reachable point when the goal cannot be reached). False when either end is off the mesh.
+    bool FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
     // -1 when the position is not near the mesh or the crowd is full.
     int Add(const Vec3& position, const AgentParams& params);

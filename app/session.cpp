@@ -42,7 +42,7 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
         AdSimSettings settings = AdsSdk::settings();
         settings.seed = options_.seed;
         AdsSdk::Configure(settings);
-        std::srand(options_.seed);
+        Random::Seed(static_cast<uint32_t>(options_.seed));
     }
 
     if (!options_.save.empty()) {

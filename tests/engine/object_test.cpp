@@ -296,3 +296,28 @@ TEST(Reflection, FieldsOperationsAndBindings) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+TEST(Random, ASeedReplaysTheSameChoicesWithinTheirBounds) {
+    auto draw = [] {
+        std::vector<float> v;
+        for (int i = 0; i < 50; ++i) {
+            const int n = Random::Range(2, 5);
+            EXPECT_TRUE(n >= 2 && n < 5);
+            const float f = Random::Range(-1.0f, 1.0f);
+            EXPECT_TRUE(f >= -1.0f && f <= 1.0f);
+            v.push_back(static_cast<float>(n) + f * 10);
+        }
+        return v;
+    };
+    Random::Seed(7);
+    const auto first = draw();
+    Random::Seed(7);
+    EXPECT_EQ(draw(), first);
+    EXPECT_EQ(Random::Range(3, 3), 3);  // an empty range gives its start
+}
+
+}  // namespace
+}  // namespace bv

@@ -6,6 +6,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
+#include "platform/core/random.h"
 #include "platform/core/reflect.h"
 #include "platform/core/sequence.h"
 #include "platform/core/world.h"

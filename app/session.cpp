@@ -1,7 +1,6 @@
 #include "session.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 

@@ -374,8 +374,8 @@ void World::Destroy(GameObject* object) {
 
 void World::Destroy(GameObject* object, float seconds) {
     if (!object) return;
-    PushTimer(calls_, Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, object->handle(), nullptr, Frame(),
-                           kDestroyObject});
+    AddCall(Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, object->handle(), nullptr, Frame(), kDestroyObject},
+            seconds);
 }
 
 void World::Destroy(Component* component) {
@@ -654,9 +654,14 @@ void World::SwitchTo(Scene* next) {
 // ---- delayed calls -----------------------------------------------------------------------------
 
 void World::ScheduleCall(Component& c, const Operation* op, float seconds) {
-    const Timer t{clock_.time + std::max(0.0f, seconds), ++timerSeq_, c.handle(), op, Frame(), kCall};
-    // A call set while the due calls run cannot fire before the next frame: park it aside.
-    if (runningCalls_) deferredCalls_.push_back(t);
+    AddCall(Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, c.handle(), op, Frame(), kCall}, seconds);
+}
+
+// Nothing fires in the frame that set it. A call due at once, or one set while the due calls run,
+// waits aside and joins the heap after this frame's calls, so the heap never holds one that is due
+// but too young and its loop needs no such check.
+void World::AddCall(const Timer& t, float seconds) {
+    if (runningCalls_ || seconds <= 0) deferredCalls_.push_back(t);
     else PushTimer(calls_, t);
 }
 
@@ -687,14 +692,15 @@ bool World::HasCalls(const Component& c, std::string_view op, bool any) const {
 
 void World::RunTimers() {
     const uint32_t frame = Frame();
+    // Calls set aside in an earlier frame (after its calls ran) are old enough now.
+    size_t kept = 0;
+    for (const Timer& t : deferredCalls_) {
+        if (t.frame != frame) PushTimer(calls_, t);
+        else deferredCalls_[kept++] = t;
+    }
+    deferredCalls_.resize(kept);
     runningCalls_ = true;
     while (!calls_.empty() && calls_.front().due <= clock_.time) {
-        if (timerPool_[calls_.front().index()].frame == frame) {
-            deferred_.push_back(calls_.front());  // set this frame: it waits for the next
-            std::pop_heap(calls_.begin(), calls_.end(), Later{});
-            calls_.pop_back();
-            continue;
-        }
         const Timer t = PopTimer(calls_);
         if (t.kind == kCall) {
             if (Component* c = ResolveComponent(t.target))
@@ -704,11 +710,6 @@ void World::RunTimers() {
         }
     }
     runningCalls_ = false;
-    for (const TimerKey& k : deferred_) {
-        calls_.push_back(k);
-        std::push_heap(calls_.begin(), calls_.end(), Later{});
-    }
-    deferred_.clear();
     for (const Timer& t : deferredCalls_) PushTimer(calls_, t);
     deferredCalls_.clear();
 

@@ -198,6 +198,7 @@ private:
     void RemoveRoot(GameObject* go);
     void ResumeSlot(uint32_t slot);
     void PushTimer(std::vector<TimerKey>& heap, const Timer& t);
+    void AddCall(const Timer& t, float seconds);
     Timer PopTimer(std::vector<TimerKey>& heap);
     // By index: a service hook may add another service.
     template <class F>
@@ -229,7 +230,7 @@ private:
     std::vector<TimerKey> scaledWaits_;  // heap: sequences waiting in scaled time
     std::vector<TimerKey> realWaits_;    // heap: sequences waiting in real time
     std::vector<TimerKey> deferred_;     // fell due in the frame they were set; retried next frame
-    std::vector<Timer> deferredCalls_;   // calls set while the due calls run
+    std::vector<Timer> deferredCalls_;   // calls not to fire in the frame that set them (see AddCall)
     std::vector<ParkedSeq> nextFrame_, nextFrameWork_, endOfFrame_, endOfFrameWork_, until_, untilWork_;
     std::vector<SeqSlot> slots_;
     uint32_t freeSlot_ = 0;

@@ -10,7 +10,9 @@ namespace bv {
 
 // ---- backends ------------------------------------------------------------------------------------
 
-VoiceId SilentAudioBackend::Play(const PlayRequest& r) {
+namespace {
+// What a request plays, as the record and the listeners see it.
+PlayedSound Describe(const PlayRequest& r) {
     PlayedSound s;
     s.clip = r.clip ? r.clip->name : std::string();
     if (r.source) {
@@ -21,7 +23,12 @@ VoiceId SilentAudioBackend::Play(const PlayRequest& r) {
     s.loop = r.loop;
     s.oneShot = r.oneShot;
     s.time = r.time;
-    played_.push_back(std::move(s));
+    return s;
+}
+}  // namespace
+
+VoiceId SilentAudioBackend::Play(const PlayRequest& r) {
+    played_.push_back(Describe(r));
     return static_cast<VoiceId>(played_.size());
 }
 
@@ -93,16 +100,7 @@ VoiceId Audio::Start(const PlayRequest& r) {
     AudioState& s = S();
     const VoiceId id = s.backend->Play(r);
     if (!s.listeners.empty()) {
-        PlayedSound p;
-        p.clip = r.clip ? r.clip->name : std::string();
-        if (r.source) {
-            p.source = r.source->Path();
-            p.object = Ref<GameObject>(r.source);
-        }
-        p.volume = r.volume;
-        p.loop = r.loop;
-        p.oneShot = r.oneShot;
-        p.time = r.time;
+        const PlayedSound p = Describe(r);
         for (const auto& [lid, fn] : s.listeners) fn(p);
     }
     return id;

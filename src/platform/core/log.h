@@ -1,5 +1,6 @@
 // Engine log: info, warning and error lines to stderr, to an optional log file and to any number of
-// listeners (the trace, tests). Components log the fixed texts the game is known by.
+// listeners (the trace, tests). Components log the fixed texts the game is known by. Main thread
+// only, like all game code: a background task hands its message over with MainThread::Post.
 #pragma once
 #include <functional>
 #include <string>

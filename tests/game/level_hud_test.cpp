@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "level/by_name.h"
-#include "level_fixture.h"
+#include "support/level_fixture.h"
 
 namespace bv::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "level_fixture.h"
+#include "support/level_fixture.h"
 #include "platform/scene/scene_loader.h"
 
 namespace bv::test {

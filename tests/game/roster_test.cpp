@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "level_fixture.h"
+#include "support/level_fixture.h"
 #include "player/player_changer.h"
 #include "player/twoplayer.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "level/game_progression.h"
-#include "level_fixture.h"
+#include "support/level_fixture.h"
 
 namespace bv::test {
 namespace {

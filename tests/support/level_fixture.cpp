@@ -1,4 +1,4 @@
-#include "level_fixture.h"
+#include "support/level_fixture.h"
 
 #include <algorithm>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/cutscene_sets.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/main_thread.h"
@@ -39,6 +40,8 @@ void ResetClassState() {
     AdManager::ResetForTests();
     AdLoad::ResetForTests();
     WatchVideo::ResetForTests();
+    selecteddogforcutscenes::ResetForTests();
+    selectedpupyforcytscene::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

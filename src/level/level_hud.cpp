@@ -4,6 +4,7 @@
 
 #include "ads/ad_load.h"
 #include "ads/ad_manager.h"
+#include "frontend/cutscene_sets.h"
 #include "level/by_name.h"
 #include "level/game_manager.h"
 #include "level/progress_keys.h"
@@ -178,10 +179,8 @@ void GameManager::Hide_target(Ref<GameObject> target) { SetShown(target, false);
 
 GameObject* GameManager::CutsceneDog() const {
     // The cut-scene dog set keeps one dog per breed.
-    Component* set = FindComponentByName(world(), "selecteddogforcutscenes");
-    auto* dogs = FieldByName<std::vector<Ref<GameObject>>>(set, "dogs");
-    if (!dogs) return nullptr;
-    return SlotAt(*dogs, Prefs::GetInt(keys::kSelectedDog), "selecteddogforcutscenes.dogs").get();
+    auto set = selecteddogforcutscenes::Instance;
+    return set ? set->ChosenDog() : nullptr;
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/cutscene_sets.h"
 #include "level/by_name.h"
 #include "npc/car.h"
 #include "support/level_fixture.h"
@@ -266,11 +267,7 @@ TEST(LevelHud, DialogueTutorialAndTargetButtons) {
     EXPECT_FALSE(t1->activeSelf());
 }
 
-// Stand-ins for the cut-scene dog set and the patrol, used only while the real classes are not linked.
-struct FixtureDogSet : Behaviour {
-    std::vector<Ref<GameObject>> dogs;
-    static void Reflect(ClassInfo<FixtureDogSet>& c) { c.Field("dogs", &FixtureDogSet::dogs); }
-};
+// A stand-in for the patrol, used only while the real class is not linked.
 struct FixturePatrol : Behaviour {};
 
 template <class Fallback>
@@ -286,9 +283,7 @@ TEST(LevelHud, TrainingButtonsSitStandWalk) {
     w.Start();
     // The scene's cut-scene dogs: one per breed, each with its patrol switched off.
     GameObject* setObject = w.world.CreateObject("CutsceneDogs");
-    Component* set = setObject->AddComponent(ClassNamed<FixtureDogSet>("selecteddogforcutscenes"));
-    auto* dogs = FieldByName<std::vector<Ref<GameObject>>>(set, "dogs");
-    ASSERT_NE(dogs, nullptr);
+    auto* dogs = &setObject->AddComponent<selecteddogforcutscenes>()->dogs;
     std::vector<Animator*> animators;
     for (int i = 0; i < 4; ++i) {
         GameObject* dog = w.world.CreateObject("CutDog" + std::to_string(i), setObject);

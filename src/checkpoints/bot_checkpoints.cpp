@@ -15,6 +15,7 @@ using level::SetShown;
 // ---- AI_bot_checkpoint ---------------------------------------------------------------------------
 
 void AI_bot_checkpoint::Reflect(ClassInfo<AI_bot_checkpoint>& c) {
+    c.Checkpoint();
     c.Field("bot", &AI_bot_checkpoint::bot)
         .Field("ActionAnim", &AI_bot_checkpoint::ActionAnim)
         .Field("Nextchkpoint", &AI_bot_checkpoint::Nextchkpoint)
@@ -50,17 +51,17 @@ void AI_bot_checkpoint::OnTriggerEnter(Collider& other) {
     CheckPointTask();
     if (auto* box = GetComponent<BoxCollider>()) box->SetEnabled(false);
     if (Nextchkpoint) Nextchkpoint->SetActive(true);
-    else if (!SuccessNOt) Invoke("succes", 3);
+    else if (!SuccessNOt) Invoke(&AI_bot_checkpoint::succes, 3);
 }
 
 void AI_bot_checkpoint::CheckPointTask() {
     if (ActionAnim) {
-        Invoke("wait_for_animation", 1);
-        Invoke("on", On_time);
-        Invoke("off", Off_time);
+        Invoke(&AI_bot_checkpoint::wait_for_animation, 1);
+        Invoke(&AI_bot_checkpoint::on, On_time);
+        Invoke(&AI_bot_checkpoint::off, Off_time);
         return;
     }
-    if (needon) Invoke("on", On_time);
+    if (needon) Invoke(&AI_bot_checkpoint::on, On_time);
     next_waypoint();
 }
 
@@ -68,7 +69,7 @@ void AI_bot_checkpoint::wait_for_animation() {
     if (bot && ActionAnim)
         if (auto* a = bot->GetComponentInChildren<Animator>()) a->Play(ActionAnim.name());
     if (Player) checkpoints::PlayState(checkpoints::AnimationModel(*Player), "PickRightHand");
-    Invoke("next_waypoint", 1);
+    Invoke(&AI_bot_checkpoint::next_waypoint, 1);
 }
 
 void AI_bot_checkpoint::next_waypoint() {
@@ -99,6 +100,7 @@ void AI_bot_checkpoint::Update() {
 // ---- ending_chkpoint -----------------------------------------------------------------------------
 
 void ending_chkpoint::Reflect(ClassInfo<ending_chkpoint>& c) {
+    c.Checkpoint();
     c.Field("Player", &ending_chkpoint::Player)
         .Field("Mainmodel", &ending_chkpoint::Mainmodel)
         .Field("animation_name", &ending_chkpoint::animation_name)
@@ -133,8 +135,8 @@ void ending_chkpoint::task() {
     GameManager* gm = Manager();
     if (gm) gm->HideCanvas();
     if (animation) checkpoints::PlayState(Mainmodel, animation_name);
-    Invoke("ItemChange", onoff_time);
-    Invoke("Next", onoff_time);
+    Invoke(&ending_chkpoint::ItemChange, onoff_time);
+    Invoke(&ending_chkpoint::Next, onoff_time);
     SetShown(hole, true);
 }
 

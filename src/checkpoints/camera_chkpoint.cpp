@@ -16,6 +16,7 @@ using checkpoints::Manager;
 using level::SetShown;
 
 void Camera_chkpoint::Reflect(ClassInfo<Camera_chkpoint>& c) {
+    c.Checkpoint();
     c.Field("NextParticle", &Camera_chkpoint::NextParticle)
         .Field("Player", &Camera_chkpoint::Player)
         .Field("OnItems", &Camera_chkpoint::OnItems)
@@ -93,12 +94,12 @@ void Camera_chkpoint::CheckPointTask() {
     GameManager* gm = Manager();
     checkpoints::ShowMinimap(false);
     if (endontime) {
-        Invoke("camerachange", endtime);
-        Invoke("checkpoint_status", endtime);
+        Invoke(&Camera_chkpoint::camerachange, endtime);
+        Invoke(&Camera_chkpoint::checkpoint_status, endtime);
     }
     if (sound && Prefs::GetInt(keys::kSounds) == 0) {
         sound = false;
-        Invoke("audio", stime);
+        Invoke(&Camera_chkpoint::audio, stime);
     }
     SetShown(Canvas, false);
     SetShown(ActionButton, false);
@@ -110,14 +111,14 @@ void Camera_chkpoint::CheckPointTask() {
         if (gm) gm->ImageFade();
         StartSequence(LookAtCamera());
         if (ofobject_imidiaitely) ItemChange();
-        else Invoke("ItemChange", onof_time);
+        else Invoke(&Camera_chkpoint::ItemChange, onof_time);
         if (changepositiom) StartSequence(Parking());
     } else {
-        Invoke("ItemChange", 0.3f);
-        Invoke("checkpoint_status", 0.3f);
+        Invoke(&Camera_chkpoint::ItemChange, 0.3f);
+        Invoke(&Camera_chkpoint::checkpoint_status, 0.3f);
         if (animation) checkpoints::PlayState(PlayerModel(), animation_name);
     }
-    if (openspikes) Invoke("task_function", open_time);
+    if (openspikes) Invoke(&Camera_chkpoint::task_function, open_time);
 }
 
 Sequence Camera_chkpoint::LookAtCamera() {
@@ -129,8 +130,8 @@ Sequence Camera_chkpoint::LookAtCamera() {
     SetShown(Stillcam, true);
     if (Maincamera) Maincamera->SetEnabled(false);
     if (!endonbutton) {
-        Invoke("camerachange", time);
-        Invoke("checkpoint_status", time);
+        Invoke(&Camera_chkpoint::camerachange, time);
+        Invoke(&Camera_chkpoint::checkpoint_status, time);
     }
 }
 
@@ -161,7 +162,7 @@ void Camera_chkpoint::checkpoint_status() {
         if (enable_end) SetActive(enables, true);
         if (disable_end) SetActive(disables, false);
     } else if (success_wait) {
-        Invoke("comp", 2);
+        Invoke(&Camera_chkpoint::comp, 2);
         return;
     } else {
         WinLevel();

@@ -91,7 +91,7 @@ BV_REGISTER_COMPONENT(cameraon);
 void cameraon::Start() {
     if (GameManager* gm = Manager()) gm->ImageFade();
     StartSequence(HideLater());
-    Invoke("Cam_on", 1);
+    Invoke(&cameraon::Cam_on, 1);
 }
 
 Sequence cameraon::HideLater() {
@@ -121,7 +121,7 @@ void camera_on_script::Start() { Fade(); }
 void camera_on_script::Fade() {
     if (!onetime) return;
     if (GameManager* gm = Manager()) gm->ImageFade();
-    Invoke("on", 1);
+    Invoke(&camera_on_script::on, 1);
     onetime = false;
 }
 

@@ -1,6 +1,7 @@
 #include "checkpoints/checkpoint_common.h"
 
 #include "level/game_manager.h"
+#include "npc/car.h"
 #include "platform/media/animator.h"
 #include "player/player_camera.h"
 #include "player/player_control.h"
@@ -43,7 +44,11 @@ void GlideFollowCamera(GameManager& gm) {
 }
 
 void LeaveCarView() {
-    // wired to car_enter_exit when it lands
+    auto car = car_enter_exit::Instance;
+    if (!car) return;
+    if (GameObject* driver = car->gameObject().GetChild(0)) driver->SetActive(true);
+    if (car->carCam) car->carCam->SetActive(false);
+    if (car->carcanvas) car->carcanvas->SetActive(false);
 }
 
 void ShowMinimap(bool shown) {

@@ -67,7 +67,7 @@ void Game_CutScene::Start() {
     if (!no_cutscene_skip && gm && gm->SkipCutscene_btn) {
         gm->SkipCutscene_btn->RemoveAllListeners();
         gm->SkipCutscene_btn->AddListener([this] { SkipCutscene(); }, Ref<Object>(this));
-        Invoke("on", 3);
+        Invoke(&Game_CutScene::on, 3);
     }
     if (Camera) {
         SRP = Camera->transform().rotation();
@@ -170,7 +170,7 @@ void Game_CutScene::EndSwitch() {
 }
 
 void Game_CutScene::RetireSkipButton() {
-    CancelInvoke("on");
+    CancelInvoke(&Game_CutScene::on);
     if (GameManager* gm = Gm()) SetShown(gm->SkipCutscene_btn, false);
 }
 
@@ -249,10 +249,10 @@ void Cutscene_Manager::Start() {
 
 void Cutscene_Manager::check() {
     if (!LastShot()) {
-        Invoke("nextcamon", 1);
+        Invoke(&Cutscene_Manager::nextcamon, 1);
         return;
     }
-    CancelInvoke("nextcamon");
+    CancelInvoke(&Cutscene_Manager::nextcamon);
     SetShown(Skip, false);
     if (GameManager* gm = checkpoints::Manager()) {
         gm->ShowInfoBox();
@@ -270,7 +270,7 @@ void Cutscene_Manager::nextcamon() {
 }
 
 void Cutscene_Manager::skipcutscene() {
-    CancelInvoke("nextcamon");
+    CancelInvoke(&Cutscene_Manager::nextcamon);
     GameManager* gm = checkpoints::Manager();
     if (gm) {
         SetShown(gm->Skip_Mypath_cutscene_btn, false);

@@ -17,6 +17,7 @@ using level::SetShown;
 bool Smart_Checkpoint::success_cond = false;
 
 void Smart_Checkpoint::Reflect(ClassInfo<Smart_Checkpoint>& c) {
+    c.Checkpoint();
     c.Field("joystick_off", &Smart_Checkpoint::joystick_off)
         .Field("RunCat", &Smart_Checkpoint::RunCat)
         .Field("NextParticle", &Smart_Checkpoint::NextParticle)

@@ -17,6 +17,7 @@ using level::SetShown;
 // ---- Switch_Off ----------------------------------------------------------------------------------
 
 void Switch_Off::Reflect(ClassInfo<Switch_Off>& c) {
+    c.Checkpoint();
     c.Field("Player", &Switch_Off::Player)
         .Field("mainModel", &Switch_Off::mainModel)
         .Field("SwitchOff", &Switch_Off::SwitchOff)

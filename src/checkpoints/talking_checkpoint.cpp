@@ -19,6 +19,7 @@ void DialogueControl::Reflect(RecordInfo<DialogueControl>& r) {
 }
 
 void Talking_Checkpoint::Reflect(ClassInfo<Talking_Checkpoint>& c) {
+    c.Checkpoint();
     c.Field("GM", &Talking_Checkpoint::GM)
         .Field("NextCheckPoint", &Talking_Checkpoint::NextCheckPoint)
         .Field("focus_on_this", &Talking_Checkpoint::focus_on_this)

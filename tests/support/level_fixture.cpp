@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "checkpoints/smart_checkpoint.h"
+#include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
@@ -42,6 +44,8 @@ void ResetClassState() {
     WatchVideo::ResetForTests();
     selecteddogforcutscenes::ResetForTests();
     selectedpupyforcytscene::ResetForTests();
+    Smart_Checkpoint::ResetForTests();
+    Task_Game::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "frontend/cutscene_sets.h"
+#include "frontend/settings.h"
+#include "frontend/warnings.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/main_thread.h"
@@ -40,6 +42,8 @@ void ResetClassState() {
     WatchVideo::ResetForTests();
     selecteddogforcutscenes::ResetForTests();
     selectedpupyforcytscene::ResetForTests();
+    MusicOn::ResetForTests();
+    warnings::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

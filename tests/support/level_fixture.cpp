@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "frontend/cutscene_sets.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/main_thread.h"
+#include "player/player_abilities.h"
 #include "player/twoplayer.h"
 
 namespace bv::test {
@@ -32,11 +34,14 @@ void ResetClassState() {
     GameManager::ResetForTests();
     PlayerActive::ResetForTests();
     twoplayer::ResetForTests();
-    Player_Camera::Instance = nullptr;
+    Player_Camera::ResetForTests();
+    PlayerController::ResetForTests();
     ScoreManager::ResetForTests();
     AdManager::ResetForTests();
     AdLoad::ResetForTests();
     WatchVideo::ResetForTests();
+    selecteddogforcutscenes::ResetForTests();
+    selectedpupyforcytscene::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }
@@ -127,6 +132,10 @@ Scene* LevelWorld::BuildGameplay() {
         return go;
     };
 
+    // ---- flat ground under everything, its top at y = 0
+    GameObject* ground = at(make("Ground"), {0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {2000, 1, 2000};
+
     // ---- characters: child 0 the success camera, 1 and 2 the camera poses, "Model" the animator
     GameObject* chars = make("Characters");
     auto character = [&](const std::string& name, bool active = true) {
@@ -137,7 +146,7 @@ Scene* LevelWorld::BuildGameplay() {
         make("CamStart", c);
         GameObject* model = make("Model", c);
         model->AddComponent<Animator>()->runtimeAnimatorController = Controller("fixture_" + name);
-        c->AddComponent<CharacterController>();
+        c->AddComponent<CharacterController>()->center = {0, 1, 0};
         c->AddComponent<PlayerInputControllerC>()->mainModel = model;
         c->AddComponent<PlayerAnimationC>();
         c->AddComponent<Player_Gravity_Move>();

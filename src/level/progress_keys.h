@@ -10,6 +10,7 @@ inline constexpr const char* kCoins = "PlayerCoins";
 inline constexpr const char* kGotoPlayer = "goto_player";
 inline constexpr const char* kSelectedDog = "selecteddog";
 inline constexpr const char* kSounds = "sounds";
+inline constexpr const char* kJoystickHint = "joy";  // 1 once the stick hint was shown
 inline constexpr const char* kRated = "Rated";
 inline constexpr const char* kTrainingUnlocked = "Newmode";
 inline constexpr const char* kAdventureUnlocked = "AdventureMode";

@@ -6,6 +6,7 @@
 
 #include "frontend/cutscene_sets.h"
 #include "level/by_name.h"
+#include "npc/car.h"
 #include "support/level_fixture.h"
 
 namespace bv::test {
@@ -116,22 +117,16 @@ TEST(LevelHud, InstructionOkPerLevel) {
     }
 }
 
-// The car's enter-exit script, as far as the level start needs it.
-struct FixtureCarSeat : Behaviour {
-    int calls = 0;
-    void wait() { ++calls; }
-    static void Reflect(ClassInfo<FixtureCarSeat>& c) { c.Operation("wait", &FixtureCarSeat::wait); }
-};
-BV_REGISTER_COMPONENT(FixtureCarSeat);
-
 TEST(LevelHud, FamilyLevelEightStartsSeatedInTheCar) {
     LevelWorld w;
     w.Select(0, 8);
     w.Start();
-    auto* seat = w.Obj("Car")->AddComponent<FixtureCarSeat>();
+    auto* seat = w.Obj("Car")->AddComponent<car_enter_exit>();
+    seat->carCam = w.world.CreateObject("CarCam");
+    seat->carCam->SetActive(false);
     w.gm->ShowInfoBox();
     w.gm->InfoOK();
-    EXPECT_EQ(seat->calls, 1);
+    EXPECT_TRUE(seat->carCam->activeSelf());
     EXPECT_FALSE(w.Shown("Characters/HumanB"));
 }
 

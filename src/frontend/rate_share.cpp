@@ -3,6 +3,7 @@
 #include "ads/ad_manager.h"
 #include "frontend/screen_helpers.h"
 #include "level/progress_keys.h"
+#include "platform/media/build_settings.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/application.h"
 
@@ -95,7 +96,7 @@ Sequence Share::ShareAfterTwoFrames() {
     ShareRequest send;
     send.mimeType = "text/plain";
     send.subject = subject;
-    send.title = "Check out our new game Barkvale on the store";
+    send.title = "Check out our new game Barkvale on " + BuildSettings::Get("store_name", "the app store");
     send.text = subject;
     send.text = body;  // the second text replaces the first: the link is what is shared
     send.chooserTitle = "Share Via";

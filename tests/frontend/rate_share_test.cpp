@@ -83,7 +83,7 @@ TEST(Share, SharesTheStoreLinkAfterTwoFrames) {
     EXPECT_EQ(sent.mimeType, "text/plain");
     EXPECT_EQ(sent.subject, "Barkvale");
     EXPECT_EQ(sent.text, AdManager::StorePageUrl());
-    EXPECT_EQ(sent.title.rfind("Check out our new game Barkvale on ", 0), 0u);
+    EXPECT_EQ(sent.title, "Check out our new game Barkvale on the app store");
     EXPECT_EQ(sent.chooserTitle, "Share Via");
 }
 

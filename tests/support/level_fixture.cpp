@@ -5,6 +5,7 @@
 #include "checkpoints/smart_checkpoint.h"
 #include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
+#include "frontend/dog_shop.h"
 #include "frontend/settings.h"
 #include "frontend/warnings.h"
 #include "platform/media/audio_clip.h"
@@ -50,6 +51,7 @@ void ResetClassState() {
     Task_Game::ResetForTests();
     MusicOn::ResetForTests();
     warnings::ResetForTests();
+    DogShop::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

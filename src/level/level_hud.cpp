@@ -4,10 +4,12 @@
 
 #include "ads/ad_load.h"
 #include "ads/ad_manager.h"
+#include "checkpoints/talking_checkpoint.h"
 #include "frontend/cutscene_sets.h"
-#include "level/by_name.h"
 #include "level/game_manager.h"
 #include "level/progress_keys.h"
+#include "npc/car.h"
+#include "npc/patrol.h"
 #include "platform/physics/character_controller.h"
 #include "platform/prefs/prefs.h"
 #include "player/player_active.h"
@@ -87,7 +89,7 @@ void GameManager::InfoOK() {
             if (ID == 1 || ID == 5 || ID == 15) SetCarCollider(true);
             if (ID == 8) {
                 // The level begins seated in the car.
-                if (Car) CallOnObject(Car.get(), "wait");
+                if (auto* car = Car ? Car->GetComponent<car_enter_exit>() : nullptr) car->wait();
                 SetShown(Player, false);
             }
             break;
@@ -162,7 +164,8 @@ void GameManager::timescale() { SetTimeScale(0); }
 
 void GameManager::DialogueCheck() {
     ButtonClickSound();
-    if (TriggerParticle) CallOnObject(TriggerParticle.get(), "NextDialogue");
+    if (!TriggerParticle) return;
+    if (auto* talk = TriggerParticle->GetComponent<Talking_Checkpoint>()) talk->NextDialogue();
 }
 
 void GameManager::TutorialFun() {
@@ -215,7 +218,7 @@ void GameManager::Stand() {
 void GameManager::Walk() {
     ButtonClickSound();
     GameObject* dog = CutsceneDog();
-    SetEnabledByName(dog, "Patrol", true);
+    SetPatrolEnabled(dog, true);
     PlayNow(dog, "justwalk");
     PlayNow(Player.get(), "sitgesture");
     lookAt = true;

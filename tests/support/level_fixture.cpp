@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "checkpoints/smart_checkpoint.h"
+#include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
+#include "frontend/settings.h"
+#include "frontend/warnings.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene/scene_loader.h"
@@ -49,6 +53,10 @@ void ResetClassState() {
     WatchVideo::ResetForTests();
     selecteddogforcutscenes::ResetForTests();
     selectedpupyforcytscene::ResetForTests();
+    Smart_Checkpoint::ResetForTests();
+    Task_Game::ResetForTests();
+    MusicOn::ResetForTests();
+    warnings::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }
@@ -78,6 +86,19 @@ LevelWorld::~LevelWorld() {
 void LevelWorld::Select(int mode, int level) {
     Set("Saved_Mode", mode);
     Set("M" + std::to_string(mode + 1), level);
+}
+
+void LevelWorld::PreloadAds() {
+    AdManager* ads = AdManager::instance.get();
+    ASSERT_NE(ads, nullptr);
+    ads->InitializeAds();
+    for (int i = 0; i < 20 && !(ads->_rewardedAd && ads->_rewardedInterstitialAd && ads->_appOpenAd); ++i) Step();
+    Step();  // the slots' handlers are registered on the next update
+    ASSERT_TRUE(ads->_rewardedAd);
+}
+
+void LevelWorld::FinishAd() {
+    for (int i = 0; i < 20 && (MainThread::pending() > 0 || AdsSdk::screen().fullScreen); ++i) Step();
 }
 
 void LevelWorld::Load() {

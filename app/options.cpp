@@ -20,6 +20,25 @@ bool ParseReal(const std::string& text, double& out) {
     return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
 }
 
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// YYYY-MM-DD, a day that exists, in the years a 64-bit clock and mktime both handle.
+bool ParseDate(const std::string& text, int& year, int& month, int& day) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    if (!ParseWhole(text.substr(0, 4), year) || !ParseWhole(text.substr(5, 2), month) ||
+        !ParseWhole(text.substr(8, 2), day))
+        return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1970 || month < 1 || month > 12 || day < 1) return false;
+    return day <= kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+}
+
+bool ParseTimeOfDay(const std::string& text, int& hour, int& minute) {
+    if (text.size() != 5 || text[2] != ':') return false;
+    return ParseWhole(text.substr(0, 2), hour) && ParseWhole(text.substr(3, 2), minute) && hour >= 0 &&
+           hour <= 23 && minute >= 0 && minute <= 59;
+}
+
 }  // namespace
 
 bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOptions& out, std::string& error) {
@@ -49,7 +68,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
         }
         static const std::set<std::string> valued = {"--scene", "--save",  "--script", "--trace",      "--frames",
                                                       "--until", "--dt",    "--seed",   "--screenshot", "--size",
-                                                      "--content"};
+                                                      "--content", "--date",  "--time"};
         if (!valued.count(arg)) {
             error = arg.starts_with("-") ? "unknown option \"" + arg + "\"" : "unexpected argument \"" + arg + "\"";
             return false;
@@ -98,6 +117,14 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
             if (!v.ends_with(".png") && !v.ends_with(".PNG"))
                 return fail("--screenshot writes a PNG file: give a name ending in .png, not \"" + v + "\"");
             out.screenshot = v;
+        } else if (arg == "--date") {
+            if (!ParseDate(v, out.year, out.month, out.day))
+                return fail("--date takes a day as YYYY-MM-DD, such as 2024-03-01, not \"" + v + "\"");
+            out.hasDate = true;
+        } else if (arg == "--time") {
+            if (!ParseTimeOfDay(v, out.hour, out.minute))
+                return fail("--time takes a time of day as HH:MM, from 00:00 to 23:59, not \"" + v + "\"");
+            out.hasTime = true;
         } else if (arg == "--size") {
             const size_t x = v.find('x');
             int w = 0, h = 0;

@@ -19,6 +19,10 @@ struct RunOptions {
     std::string save, script, trace, screenshot, content;
     bool hasSeed = false;
     uint32_t seed = 0;
+    // The device clock for the run (--date, --time): it starts at that local moment and moves with
+    // the frames; unset, the device clock is the system's.
+    bool hasDate = false, hasTime = false;
+    int year = 0, month = 0, day = 0, hour = 12, minute = 0;
     // The window.
     int width = 1280, height = 720;
     bool fullscreen = false;
@@ -36,9 +40,11 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
 inline constexpr const char* kUsage =
     "usage: barkvale [play] [--scene NAME] [--save FILE] [--script FILE] [--trace FILE|-] [--frames N]\n"
     "                [--until CONDITION] [--dt SECONDS] [--seed N] [--screenshot FILE.png]\n"
-    "                [--size WxH] [--fullscreen] [--content DIR]      the game in a window\n"
+    "                [--date YYYY-MM-DD] [--time HH:MM] [--size WxH] [--fullscreen] [--content DIR]\n"
+    "                                                                 the game in a window\n"
     "       barkvale run --headless [--scene NAME] [--save FILE] [--script FILE] [--trace FILE|-]\n"
-    "                [--frames N] [--until CONDITION] [--dt SECONDS] [--seed N] [--content DIR]\n"
+    "                [--frames N] [--until CONDITION] [--dt SECONDS] [--seed N] [--date YYYY-MM-DD]\n"
+    "                [--time HH:MM] [--content DIR]\n"
     "                                                                 the game without a window\n"
     "       barkvale components                   every component class with its fields and operations\n"
     "       barkvale validate [SCENE|FILE ...]    checks scene files without running them\n"

@@ -10,6 +10,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/services/ad_sim.h"
 #include "platform/services/application.h"
+#include "platform/services/device_clock.h"
 
 namespace bv {
 
@@ -19,6 +20,7 @@ GameSession::~GameSession() {
     trace_.reset();
     world_.reset();
     if (Prefs::Current() == store_.get()) Prefs::Use(nullptr);
+    if (clockSet_) DeviceClock::UseSystemTime();
     CloseLogFile();
 }
 
@@ -42,6 +44,12 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
         settings.seed = options_.seed;
         AdsSdk::Configure(settings);
         Random::Seed(static_cast<uint32_t>(options_.seed));
+    }
+    if (options_.hasDate || options_.hasTime) {
+        LocalDateTime day = DeviceClock::LocalNow();
+        if (options_.hasDate) day = {options_.year, options_.month, options_.day};
+        DeviceClock::Set(DeviceClock::FromLocal(day.year, day.month, day.day, options_.hour, options_.minute));
+        clockSet_ = true;
     }
 
     if (!options_.save.empty()) {
@@ -99,6 +107,10 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
 }
 
 void GameSession::Frame(float dt) {
+    // A clock set by --date or --time moves with the frames, so a run replays to the second.
+    if (clockSet_)
+        DeviceClock::Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(dt)));
     world_->Step(dt);
     trace_->AfterFrame();
 }

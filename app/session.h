@@ -50,6 +50,7 @@ private:
     std::ofstream traceFile_;
     ScriptPlayer* script_ = nullptr;  // a service of the world
     bool endWithScript_ = true;
+    bool clockSet_ = false;  // --date or --time froze the device clock
 };
 
 }  // namespace bv

@@ -2,8 +2,8 @@
 #include "level/game_manager.h"
 
 #include "ads/ad_manager.h"
-#include "level/by_name.h"
 #include "level/progress_keys.h"
+#include "npc/patrol.h"
 #include "platform/kits/input.h"
 #include "platform/kits/touch_controls.h"
 #include "platform/physics/character_controller.h"
@@ -392,7 +392,7 @@ void GameManager::ShowCanvas() {
             for (const Ref<GameObject>* dog : {&racedog, &racedog_2, &racedog_3}) {
                 if (!*dog) continue;
                 if (auto* a = (*dog)->GetComponent<Animator>()) a->SetEnabled(true);
-                SetEnabledByName(dog->get(), "Patrol", true);
+                SetPatrolEnabled(dog->get(), true);
             }
             for (const Ref<GameObject>* dog : {&racedog, &racedog_3})
                 if (*dog)

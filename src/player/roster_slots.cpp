@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "level/progress_keys.h"
 #include "platform/media/animator.h"
 #include "platform/prefs/prefs.h"
 #include "player/player_control.h"
@@ -19,7 +20,7 @@ void FillAnimalSlots(std::vector<Ref<GameObject>>& roster, const std::vector<Ref
                      std::string_view dogsName, const std::vector<Ref<GameObject>>& puppies,
                      std::string_view puppiesName) {
     if (roster.size() < kRosterSize) roster.resize(kRosterSize);
-    const int breed = Prefs::GetInt("selecteddog");
+    const int breed = Prefs::GetInt(keys::kSelectedDog);
     roster[kDogSlot] = SlotAt(dogs, breed, dogsName);
     roster[kPuppySlot] = SlotAt(puppies, breed, puppiesName);
 }

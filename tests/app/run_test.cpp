@@ -17,12 +17,16 @@
 #include "platform/services/ad_sim.h"
 #include "platform/services/analytics.h"
 #include "platform/services/application.h"
+#include "platform/services/device_clock.h"
 #include "support/test_support.h"
 
 namespace bv {
 
-// A checkpoint as the trace knows one: by its class name.
-class Probe_Checkpoint : public Behaviour {};
+// A checkpoint as the trace knows one: by the trait its class registers.
+class Probe_Checkpoint : public Behaviour {
+public:
+    static void Reflect(ClassInfo<Probe_Checkpoint>& c) { c.Checkpoint(); }
+};
 BV_REGISTER_COMPONENT(Probe_Checkpoint);
 
 // What the fixture's buttons do, and what the game saw of the script's input.
@@ -88,7 +92,17 @@ public:
         if (p.x < 6.5f && p.z > 3.5f) Prefs::SetInt("CutCorner", 1);
     }
 };
+// Saves the device clock's local day of the year and minute of the day, as a daily reward reads them.
+class ClockProbe : public Behaviour {
+public:
+    void Update() override {
+        const LocalDateTime now = DeviceClock::LocalNow();
+        Prefs::SetInt("Day", now.dayOfYear);
+        Prefs::SetInt("Minute", now.hour * 60 + now.minute);
+    }
+};
 BV_REGISTER_COMPONENT(AppProbe);
+BV_REGISTER_COMPONENT(ClockProbe);
 BV_REGISTER_COMPONENT(AxisWalker);
 BV_REGISTER_COMPONENT(CornerWatch);
 
@@ -277,6 +291,27 @@ TEST_F(Runner, UntilEndsTheRunOrFailsAfterItsLimit) {
         << r.err;
 }
 
+TEST_F(Runner, DateAndTimeSetTheDeviceClockWhichMovesWithTheFrames) {
+    auto clockRun = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = {"run", "--headless", "--content", content_, "--scene", "clock", "--save", save_};
+        args.insert(args.end(), more.begin(), more.end());
+        return Run(args);
+    };
+    // A minute (180 frames of 1/3 s) past 23:59 on a leap day is the next day.
+    Result r = clockRun({"--date", "2024-02-29", "--time", "23:59", "--dt", "0.33333", "--frames", "182"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Saved("Day"), 61);
+    EXPECT_EQ(Saved("Minute"), 0);
+    r = clockRun({"--date", "2023-12-31", "--frames", "1"});  // noon unless --time says otherwise
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Saved("Day"), 365);
+    EXPECT_EQ(Saved("Minute"), 12 * 60);
+    r = clockRun({"--time", "07:05", "--frames", "1"});  // today
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(Saved("Minute"), 7 * 60 + 5);
+    EXPECT_FALSE(DeviceClock::frozen()) << "the clock is the system's again after the run";
+}
+
 TEST_F(Runner, BadArgumentsAndFilesExitTwoWithOneMessage) {
     std::ofstream(dir_.File("broken.yaml")) << "- wait: [1\n";
     struct Case {
@@ -291,6 +326,10 @@ TEST_F(Runner, BadArgumentsAndFilesExitTwoWithOneMessage) {
         {Headless({"extra"}), "unexpected argument \"extra\""},
         {Headless({"--dt", "0"}), "--dt takes a frame time"},
         {Headless({"--seed", "-1"}), "--seed takes a whole number"},
+        {Headless({"--date", "2023-02-29"}), "--date takes a day as YYYY-MM-DD, such as 2024-03-01, not \"2023-02-29\""},
+        {Headless({"--date", "1.3.2024"}), "--date takes a day as YYYY-MM-DD"},
+        {Headless({"--time", "24:00"}), "--time takes a time of day as HH:MM, from 00:00 to 23:59"},
+        {Headless({"--time", "7:5"}), "--time takes a time of day as HH:MM"},
         {Headless({"--until", "pref X ~ 3"}), "--until: \"~\" is not a comparison"},
         {Headless({"--screenshot", "a.png", "--frames", "3"}), "--screenshot needs a window"},
         {Headless({"--size", "800x600"}), "--size is for the window"},

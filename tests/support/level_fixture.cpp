@@ -2,9 +2,15 @@
 
 #include <algorithm>
 
+#include "checkpoints/smart_checkpoint.h"
+#include "checkpoints/task_game.h"
+#include "frontend/cutscene_sets.h"
+#include "frontend/settings.h"
+#include "frontend/warnings.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/main_thread.h"
+#include "player/player_abilities.h"
 #include "player/twoplayer.h"
 
 namespace bv::test {
@@ -32,11 +38,18 @@ void ResetClassState() {
     GameManager::ResetForTests();
     PlayerActive::ResetForTests();
     twoplayer::ResetForTests();
-    Player_Camera::Instance = nullptr;
+    Player_Camera::ResetForTests();
+    PlayerController::ResetForTests();
     ScoreManager::ResetForTests();
     AdManager::ResetForTests();
     AdLoad::ResetForTests();
     WatchVideo::ResetForTests();
+    selecteddogforcutscenes::ResetForTests();
+    selectedpupyforcytscene::ResetForTests();
+    Smart_Checkpoint::ResetForTests();
+    Task_Game::ResetForTests();
+    MusicOn::ResetForTests();
+    warnings::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }
@@ -66,6 +79,19 @@ LevelWorld::~LevelWorld() {
 void LevelWorld::Select(int mode, int level) {
     Set("Saved_Mode", mode);
     Set("M" + std::to_string(mode + 1), level);
+}
+
+void LevelWorld::PreloadAds() {
+    AdManager* ads = AdManager::instance.get();
+    ASSERT_NE(ads, nullptr);
+    ads->InitializeAds();
+    for (int i = 0; i < 20 && !(ads->_rewardedAd && ads->_rewardedInterstitialAd && ads->_appOpenAd); ++i) Step();
+    Step();  // the slots' handlers are registered on the next update
+    ASSERT_TRUE(ads->_rewardedAd);
+}
+
+void LevelWorld::FinishAd() {
+    for (int i = 0; i < 20 && (MainThread::pending() > 0 || AdsSdk::screen().fullScreen); ++i) Step();
 }
 
 void LevelWorld::Load() {
@@ -114,6 +140,10 @@ Scene* LevelWorld::BuildGameplay() {
         return go;
     };
 
+    // ---- flat ground under everything, its top at y = 0
+    GameObject* ground = at(make("Ground"), {0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {2000, 1, 2000};
+
     // ---- characters: child 0 the success camera, 1 and 2 the camera poses, "Model" the animator
     GameObject* chars = make("Characters");
     auto character = [&](const std::string& name, bool active = true) {
@@ -124,7 +154,7 @@ Scene* LevelWorld::BuildGameplay() {
         make("CamStart", c);
         GameObject* model = make("Model", c);
         model->AddComponent<Animator>()->runtimeAnimatorController = Controller("fixture_" + name);
-        c->AddComponent<CharacterController>();
+        c->AddComponent<CharacterController>()->center = {0, 1, 0};
         c->AddComponent<PlayerInputControllerC>()->mainModel = model;
         c->AddComponent<PlayerAnimationC>();
         c->AddComponent<Player_Gravity_Move>();

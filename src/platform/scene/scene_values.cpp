@@ -105,6 +105,8 @@ std::string Expected(const TypeDesc& t) {
             return "a map of fields";
         case TypeKind::Binding:
             return "a call, {object: ..., component: ..., call: ..., arg: ...}";
+        case TypeKind::Original:
+            return "a template name or an object path, or {template: ...} or {object: ...}";
     }
     return t.name;
 }

@@ -27,13 +27,19 @@ void HandleTable::Release(Handle h) {
 }
 
 namespace {
-// "bv::GameManager" for the mangled name, without the namespace.
+// "GameManager" for the mangled name of bv::GameManager: the class name, without namespaces.
 std::string ClassName(const char* mangled) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && plain ? plain.get() : mangled;
-    if (name.rfind("bv::", 0) == 0) name.erase(0, 4);
-    return name;
+    size_t cut = 0;
+    int depth = 0;
+    for (size_t i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] == '<') ++depth;
+        else if (name[i] == '>') --depth;
+        else if (depth == 0 && name[i] == ':' && name[i + 1] == ':') cut = i + 2;
+    }
+    return name.substr(cut);
 }
 }  // namespace
 

@@ -136,8 +136,9 @@ void World::Step(float realDeltaTime) {
     ProcessSceneLoad();
 }
 
-// Each step starts with a first-frame pass, so a component armed during the previous step (a
-// checkpoint switched on by a trigger) has run Start before this step's hooks and triggers reach it.
+// First-frame passes before each step's hooks and before its physics: a component armed by the
+// previous step's triggers (a checkpoint switched on) or by this step's FixedUpdate has run Start
+// before any physics-step hook or trigger reaches it.
 void World::RunFixedSteps(float frameDelta) {
     fixedAccumulator_ += frameDelta;
     const double fixedDt = clock_.fixedDeltaTime;
@@ -151,6 +152,7 @@ void World::RunFixedSteps(float frameDelta) {
         clock_.inFixedStep = true;
         clock_.deltaTime = clock_.fixedDeltaTime;
         fixedUpdates_->ForEach([this](Component* c) { Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+        RunStartPass();
         ForEachService([this](Service& s) { s.FixedStep(clock_.fixedDeltaTime); });
         ForEachService([](Service& s) { s.AfterFixedStep(); });
         clock_.inFixedStep = false;

@@ -296,6 +296,9 @@ TEST(LevelOutcome, DoubleCoins) {
         w.FinishAd();
         EXPECT_EQ(w.Get("PlayerCoins"), r.coins);
         EXPECT_EQ(ScoreManager::TotalCoins, r.secondStage ? r.coins : 500);
+        // The last award shows as the doubled amount, as the box promised.
+        EXPECT_EQ(ScoreManager::Coins, r.secondStage ? 2 * R : 0);
+        EXPECT_EQ(w.score->CoinText->text, r.secondStage ? std::to_string(2 * R) : "");
         EXPECT_EQ(w.Shown("HUD/Levelcompletepop"), r.secondStage);
         EXPECT_EQ(w.Shown("HUD/Donjob"), !r.secondStage);
         EXPECT_EQ(w.Shown("HUD/VideoNotAvailPopup"), r.notAvailable);
@@ -398,6 +401,21 @@ TEST(LevelOutcome, WinningVolumeTakesThePlayerOnly) {
     EXPECT_FALSE(particles->isPlaying());
     EXPECT_FALSE(w.Shown("HUD/Buttons/Button0"));
     (void)volume;
+
+    // Entered again after the win: the HUD goes away again, nothing is paid or advanced twice.
+    w.gm->VehicleCanvas->SetEnabled(true);
+    particles->Play();
+    w.Obj("HUD/Buttons/Button1")->SetActive(true);
+    w.Run(2.1f);
+    ASSERT_EQ(w.Get("M1"), 1);
+    goal->SendTriggerEnter(*w.Obj("Characters/HumanA")->GetComponent<CharacterController>());
+    EXPECT_FALSE(w.gm->VehicleCanvas->enabled());
+    EXPECT_FALSE(particles->isPlaying());
+    EXPECT_FALSE(w.Shown("HUD/Buttons/Button1"));
+    w.Run(6);
+    EXPECT_EQ(w.Get("M1"), 1);
+    EXPECT_EQ(w.Get("PlayerCoins"), FixtureReward(1));
+    EXPECT_EQ(AnalyticsSink::events().size(), 2u);  // one start, one end
 }
 
 TEST(LevelOutcome, TimedWinsWaitForGameTime) {

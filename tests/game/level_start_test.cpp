@@ -1,5 +1,6 @@
 // Starting a level: the branch, the character and camera preset, the car, the skip button, the props
 // of the per-level table, the touch controls, and the order of the first frame.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,47 @@ TEST(LevelStart, LevelPastTheLastOneStartsWithoutCrashing) {
     EXPECT_TRUE(w.AnalyticsHas("Mode3LevelStart15"));
     EXPECT_EQ(w.Get("goto_player"), 1);
     EXPECT_GE(w.log.Count(LogLevel::Warning, "Levels has no entry 15"), 1);
+}
+
+TEST(LevelStart, MissingListEntriesWarnNamingTheListAndIndexAndSkipTheirStep) {
+    struct Row {
+        const char* warning;
+        int mode, level;
+        std::function<void(LevelWorld&)> before;  // after the scene's creation
+        std::function<void(LevelWorld&)> act;     // after the level start
+        const char* stillShown;                   // the rest of the step runs
+        int warnings = 1;
+    };
+    const Row rows[] = {
+        {"GameManager.PlayerSpawnPosition has no entry 6", 0, 6,
+         [](LevelWorld& w) { w.gm->PlayerSpawnPosition.resize(3); }, [](LevelWorld&) {}, "doginhand"},
+        {"GameManager.NextModeSprite has no entry 0", 0, 19, [](LevelWorld& w) { w.gm->NextModeSprite.clear(); },
+         [](LevelWorld& w) {
+             w.gm->LevelComplete();
+             w.gm->ShowSuccessBox();
+         },
+         "HUD/Newmodebox"},
+        {"GameManager.CfppButtons has no entry 3", 0, 0, [](LevelWorld& w) { w.gm->CfppButtons.resize(2); },
+         [](LevelWorld& w) { w.gm->ShowCanvas(); }, "HUD/Buttons/Button0"},
+        {"GameManager.Total_Modes.Instruction has no entry 0", 0, 0,
+         [](LevelWorld& w) { w.gm->Total_Modes[0].Instruction.clear(); },
+         [](LevelWorld& w) {
+             w.gm->Pause();
+             w.Run(3.5f);
+         },
+         "HUD/PauseBox", 2},  // the instruction box's text and the pause box's copy
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.warning);
+        LevelWorld w;
+        w.Select(r.mode, r.level);
+        w.Load();
+        r.before(w);
+        w.Step();
+        r.act(w);
+        EXPECT_EQ(w.log.Count(LogLevel::Warning, r.warning), r.warnings);
+        EXPECT_TRUE(w.Shown(r.stillShown));
+    }
 }
 
 TEST(LevelStart, SkipButtonOnBeatenAndLastLevels) {

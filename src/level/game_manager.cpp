@@ -1,4 +1,6 @@
 // GameManager: creation, the first-frame level start, the per-frame work, and the touch controls.
+#include <algorithm>
+
 #include "level/game_manager.h"
 
 #include "ads/ad_manager.h"
@@ -204,6 +206,10 @@ const GameManager::Mode* GameManager::CurrentMode() const {
     return EntryAt(Total_Modes, check_currunt_mode, "GameManager.Total_Modes");
 }
 
+const std::string& GameManager::NextLevelKey(int mode) const {
+    return mode == keys::kFamily ? key_M1 : mode == keys::kTraining ? key_M2 : key_M3;
+}
+
 void GameManager::Start() {
     RenderSettings::fog = false;
 
@@ -211,14 +217,13 @@ void GameManager::Start() {
     const Mode* record = CurrentMode();
     if (keys::IsMode(mode)) {
         if (mode == keys::kTraining) SetShown(Park, true);
-        const std::string& nextKey = mode == 0 ? key_M1 : mode == 1 ? key_M2 : key_M3;
-        ID = Prefs::GetInt(nextKey);
-        if (ID < 0) {
-            // A damaged save: play the first level rather than index outside every list.
-            LogWarning("GameManager: \"" + nextKey + "\" holds " + std::to_string(ID) +
-                       ", which is no level; starting level 0");
-            ID = 0;
-        }
+        const std::string& nextKey = NextLevelKey(mode);
+        const int saved = Prefs::GetInt(nextKey);
+        ID = std::clamp(saved, 0, keys::LevelCount(mode) - 1);
+        if (ID != saved)
+            // A damaged or hand-edited save: play the nearest level, and never count on past the mode.
+            LogWarning("GameManager: \"" + nextKey + "\" holds " + std::to_string(saved) + ", which is no level; starting level " +
+                       std::to_string(ID));
         AnalyticsSink::LogEvent(keys::LevelStartEvent(mode, ID));
         if (record) {
             SetShown(SlotAt(record->Levels, ID, "GameManager.Total_Modes.Levels"), true);

@@ -191,6 +191,8 @@ public:
 
 private:
     const Mode* CurrentMode() const;
+    // key_M1, key_M2 or key_M3 for the mode (a valid one).
+    const std::string& NextLevelKey(int mode) const;
     void ChoosePreset();
     void ApplyLevelProps();
     void SetCarCollider(bool on);

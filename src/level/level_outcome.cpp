@@ -1,5 +1,7 @@
 // GameManager: the success camera, progress, the success / rating / mode boxes with their coins, the
 // failure and skip boxes, double coins, and the buttons that leave the level.
+#include <algorithm>
+
 #include "ads/ad_manager.h"
 #include "ads/watch_video.h"
 #include "level/game_manager.h"
@@ -41,9 +43,10 @@ void GameManager::LevelUP() {
     const int mode = check_currunt_mode;
     if (!keys::IsMode(mode)) return;
     AnalyticsSink::LogEvent(keys::LevelEndEvent(mode, ID));
-    const std::string next = keys::NextLevelKey(mode);
+    const std::string& next = NextLevelKey(mode);
     const std::string unlocked = keys::UnlockedLevelKey(mode);
-    ID = ID + 1;
+    // Past the last level is the mode's end (20 or 15), and no further.
+    ID = std::clamp(ID, -1, keys::LevelCount(mode) - 1) + 1;
     Prefs::SetInt(next, ID);
     if (Prefs::GetInt(unlocked) < Prefs::GetInt(next)) Prefs::SetInt(unlocked, Prefs::GetInt(next));
 }
@@ -109,7 +112,8 @@ void GameManager::SuccessNext() {
 
 void GameManager::SuccessRestart() {
     ButtonClickSound();
-    if (keys::IsMode(check_currunt_mode)) Prefs::SetInt(keys::NextLevelKey(check_currunt_mode), ID - 1);
+    if (keys::IsMode(check_currunt_mode))
+        Prefs::SetInt(NextLevelKey(check_currunt_mode), std::clamp(ID - 1, 0, keys::LevelCount(check_currunt_mode) - 1));
     world().RequestLoad("Loading");
 }
 

@@ -45,8 +45,10 @@ TEST_F(SceneBadInputTest, ErrorsAreCappedAndEveryCopyIsCharged) {
         const auto errors = Validate(yaml);
         ASSERT_EQ(errors.size(), scene::kMaxErrors + 1) << JoinErrors(errors);
         EXPECT_EQ(errors.back().path, "document");
-        EXPECT_TRUE(errors.back().message.starts_with("and ") && errors.back().message.ends_with(" more errors"))
-            << errors.back().ToString();
+        const std::string& more = errors.back().message;
+        ASSERT_TRUE(more.starts_with("and ") && more.ends_with(" more errors")) << errors.back().ToString();
+        // Errors are charged like values: the count stops with the budget.
+        EXPECT_LE(std::stoul(more.substr(4)), scene::kMaxValues) << more;
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "checkpoints/smart_checkpoint.h"
+#include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
+#include "frontend/settings.h"
+#include "frontend/warnings.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/main_thread.h"
@@ -55,6 +59,10 @@ void ResetClassState() {
     ResetAdsAndTimers();
     selecteddogforcutscenes::ResetForTests();
     selectedpupyforcytscene::ResetForTests();
+    Smart_Checkpoint::ResetForTests();
+    Task_Game::ResetForTests();
+    MusicOn::ResetForTests();
+    warnings::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

@@ -1,6 +1,8 @@
 #include "support/level_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "checkpoints/smart_checkpoint.h"
 #include "checkpoints/task_game.h"
@@ -9,6 +11,7 @@
 #include "frontend/warnings.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/services/main_thread.h"
 #include "player/player_abilities.h"
 #include "player/twoplayer.h"
@@ -29,8 +32,12 @@ const AnimatorController* Controller(const std::string& name) {
     auto c = std::make_unique<AnimatorController>();
     c->name = name;
     c->Parameter("mapshow", AnimatorParameterType::Bool);
+    // What the character components write: the walk and run flags, the jog blend, the flying flags.
+    for (const char* p : {"walk", "run", "flyingstart", "flyingend"}) c->Parameter(p, AnimatorParameterType::Bool);
+    c->Parameter("Blend", AnimatorParameterType::Float);
     const int layer = c->AddLayer("Base");
-    for (const char* s : {"idle", "sitting", "standing", "justwalk", "sitgesture", "surprised"}) c->State(layer, s);
+    for (const char* s : {"idle", "sitting", "standing", "justwalk", "sitgesture", "surprised", "Jump"}) c->State(layer, s);
+    c->State(c->AddLayer("Flying", 0), "Grounded");
     return static_cast<const AnimatorController*>(Assets::Add(AnimatorController::kAssetType, std::move(c)));
 }
 
@@ -99,6 +106,21 @@ void LevelWorld::Load() {
     ASSERT_TRUE(world.LoadNow("Gameplay", &error)) << error;
 }
 
+bool LevelWorld::LoadFile(const std::string& folder, const std::string& scene) {
+    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    const char* fixtures = std::getenv("BV_FIXTURES");
+    const std::filesystem::path dir =
+        (fixtures && *fixtures ? std::filesystem::path(fixtures) : root / "tests" / "fixtures") / folder;
+    if (!std::getenv("BV_CONTENT")) Assets::SetContentDir((root / "content").string());
+    SceneFiles::SetScenesDir(dir.string());
+    SceneLoader& loader = SceneLoader::Of(world);
+    loader.UseAsSceneBuilder();
+    const bool loaded = loader.LoadNow(scene);
+    SceneFiles::SetScenesDir({});
+    EXPECT_TRUE(loaded) << (loader.errors().empty() ? scene : loader.errors()[0].message);
+    return loaded;
+}
+
 GameObject* LevelWorld::Obj(const std::string& path) const {
     GameObject* go = world.Find(path);
     EXPECT_NE(go, nullptr) << path;
@@ -156,8 +178,8 @@ Scene* LevelWorld::BuildGameplay() {
         model->AddComponent<Animator>()->runtimeAnimatorController = Controller("fixture_" + name);
         c->AddComponent<CharacterController>()->center = {0, 1, 0};
         c->AddComponent<PlayerInputControllerC>()->mainModel = model;
-        c->AddComponent<PlayerAnimationC>();
-        c->AddComponent<Player_Gravity_Move>();
+        c->AddComponent<PlayerAnimationC>()->mainModel = model;
+        c->AddComponent<Player_Gravity_Move>()->mainModel = model;
         return c;
     };
     GameObject* humanA = character("HumanA");

@@ -284,6 +284,8 @@ std::string Expected(const TypeDesc& t) {
             return "a map of fields";
         case TypeKind::Binding:
             return "a call, {object: ..., component: ..., call: ..., arg: ...}";
+        case TypeKind::Original:
+            return "a template name or an object path, or {template: ...} or {object: ...}";
     }
     return t.name;
 }
@@ -890,8 +892,36 @@ public:
             }
             case TypeKind::Binding:
                 return Binding(n, at, t, where, out);
+            case TypeKind::Original:
+                return OriginalValue(n, at, t, where, out);
         }
         return Bad(n, at, t, where);
+    }
+
+    // A template name or an object path; a plain name is a template when a template file of that
+    // name exists. {template: name} and {object: path} say which.
+    bool OriginalValue(const Y& n, const Loc& at, const TypeDesc& t, const std::string& where, Val& out) {
+        const TypeDesc& templateType = TypeOf<AssetRef<Template>>();
+        if (n.IsNull()) return out.null = true, true;
+        if (n.IsMap() && n.size() == 1)
+            for (const auto& kv : n) {
+                const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
+                const Loc vat = At(kv.second, at);
+                if (key == "template") return AssetValue(kv.second, vat, templateType, where, out);
+                if (key == "object") return Reference(kv.second, vat, nullptr, nullptr, where, out);
+            }
+        if (!n.IsScalar() || n.Scalar().empty()) return Bad(n, at, t, where);
+        const std::string& name = n.Scalar();
+        std::error_code ec;
+        if (name.find('/') == std::string::npos && fs::is_regular_file(SceneFiles::TemplateFile(name), ec))
+            return AssetValue(n, at, templateType, where, out);
+        if (!Reference(n, at, nullptr, nullptr, where, out)) return false;
+        if (name.find('/') == std::string::npos) {
+            RefSite site = *out.ref;
+            site.orTemplate = true;
+            out.ref = std::make_shared<RefSite>(std::move(site));
+        }
+        return true;
     }
 
     // An object path, or for components a path (the field's class) or {path, type}.

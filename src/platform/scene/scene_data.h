@@ -36,6 +36,7 @@ struct RefSite {
     std::string path;  // object names from the scope root, slash-separated; "." is a template's root
     std::string where;
     const ClassInfoBase* cls = nullptr;  // component references and bindings: the class wanted
+    bool orTemplate = false;             // a plain name that could have been a template's
 };
 
 // One checked value. Scalars sit in the union, strings in `str`, list elements and record members in

@@ -59,6 +59,7 @@ private:
             std::string why;
             const uint32_t obj = FindPath(v.scope, r.path, why);
             if (obj == kNone) {
+                if (!why.empty() && r.orTemplate) why += " (nor a template of that name)";
                 if (!why.empty()) errors_.push_back(MakeError(v.loc, r.where, why));
             } else {
                 v.target = obj;

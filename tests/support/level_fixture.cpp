@@ -7,6 +7,7 @@
 #include "checkpoints/smart_checkpoint.h"
 #include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
+#include "frontend/dog_shop.h"
 #include "frontend/settings.h"
 #include "frontend/warnings.h"
 #include "platform/media/audio_clip.h"
@@ -57,6 +58,7 @@ void ResetClassState() {
     Task_Game::ResetForTests();
     MusicOn::ResetForTests();
     warnings::ResetForTests();
+    DogShop::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

@@ -82,6 +82,8 @@ struct EnumDesc {
     std::vector<std::pair<std::string, int>> values;
     const std::pair<std::string, int>* Find(std::string_view name) const;
     const char* NameOf(int value) const;
+    // "one of Calm Happy Angry": how messages and listings name the choices.
+    std::string OneOf() const;
 };
 
 struct RecordDesc {

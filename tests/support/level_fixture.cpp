@@ -8,6 +8,10 @@
 #include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
 #include "frontend/dog_shop.h"
+#include "frontend/level_selection.h"
+#include "frontend/menu.h"
+#include "frontend/mode_selection.h"
+#include "frontend/splash.h"
 #include "frontend/settings.h"
 #include "frontend/warnings.h"
 #include "platform/media/audio_clip.h"
@@ -16,6 +20,10 @@
 #include "platform/services/main_thread.h"
 #include "player/player_abilities.h"
 #include "player/twoplayer.h"
+#include "ads/analytics.h"
+#include "ads/banner_addition.h"
+#include "ads/video_ad_setup.h"
+#include "uifx/timer.h"
 
 namespace bv::test {
 
@@ -42,6 +50,14 @@ const AnimatorController* Controller(const std::string& name) {
     return static_cast<const AnimatorController*>(Assets::Add(AnimatorController::kAssetType, std::move(c)));
 }
 
+// The ad layer's and the timers' class-wide state.
+void ResetAdsAndTimers() {
+    TimersManager::ResetForTests();
+    Banner_Addition::ResetForTests();
+    Video_Ad_setup::ResetForTests();
+    Analytics::ResetForTests();
+}
+
 void ResetClassState() {
     GameManager::ResetForTests();
     PlayerActive::ResetForTests();
@@ -52,6 +68,7 @@ void ResetClassState() {
     AdManager::ResetForTests();
     AdLoad::ResetForTests();
     WatchVideo::ResetForTests();
+    ResetAdsAndTimers();
     selecteddogforcutscenes::ResetForTests();
     selectedpupyforcytscene::ResetForTests();
     Smart_Checkpoint::ResetForTests();
@@ -59,6 +76,10 @@ void ResetClassState() {
     MusicOn::ResetForTests();
     warnings::ResetForTests();
     DogShop::ResetForTests();
+    Control_Manager::ResetForTests();
+    modeselection::ResetForTests();
+    GameLoad::ResetForTests();
+    MenuManager::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

@@ -174,8 +174,10 @@ TEST(LevelHud, PauseShowsTheBoxOnlyWhenThePanelCompletes) {
     EXPECT_FALSE(w.Shown("AdLoad/LoadingCanvas"));
     EXPECT_EQ(w.gm->pause_txt->text, "Mode 2 level 3");
     EXPECT_EQ(w.world.clock().timeScale, 0);
+    w.Obj("HUD/blackImage")->SetActive(true);
     w.gm->Resume();
     EXPECT_FALSE(w.Shown("HUD/PauseBox"));
+    EXPECT_FALSE(w.Shown("HUD/blackImage"));
     EXPECT_EQ(w.world.clock().timeScale, 1);
     EXPECT_EQ(AdManager::calls().back(), "HideLargeBannerSmall");
 }
@@ -208,6 +210,8 @@ TEST(LevelHud, IntroFliesTowardsTheTargetKeepingItsTurnThenOpensTheBox) {
     EXPECT_TRUE(w.Shown("IntroCamera"));
     EXPECT_FALSE(w.Shown("MainCamera"));
     Transform& cam = w.Obj("IntroCamera")->transform();
+    // On the start point, nudged forward (+X for this one) by a frame's time.
+    EXPECT_NEAR(glm::distance(cam.position(), Vec3(kFrame, 10, 0)), 0, 1e-5f);
     const Quat start = cam.rotation();
     w.Run(1.0f);
     EXPECT_NEAR(cam.position().x, 2.0f, 0.1f);  // 2 units a second towards x = 100

@@ -12,7 +12,9 @@ namespace {
 
 TEST(LevelStart, FreshInstallStartsFamilyLevelZeroWithHumanA) {
     LevelWorld w;
-    w.Start();
+    w.Load();
+    EXPECT_FALSE(w.gm->Map->GetBool("mapshow"));  // hidden at creation
+    w.Step();
     EXPECT_EQ(w.gm->check_currunt_mode, 0);
     EXPECT_EQ(w.gm->ID, 0);
     EXPECT_TRUE(w.Branch(0, 0)->activeSelf());

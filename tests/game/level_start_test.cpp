@@ -277,6 +277,8 @@ TEST(LevelStart, FirstFrameOrderLevelStartThenRosterThenCamera) {
     EXPECT_TRUE(w.Shown("MainCamera"));
     EXPECT_EQ(cam->target.get(), w.Obj("Characters/Dog2"));
     EXPECT_EQ(cam->Players[3].get(), w.Obj("Characters/Puppy2"));
+    EXPECT_FLOAT_EQ(cam->x, 40);  // the heading of level 4's start pose
+    EXPECT_EQ(cam->y, 12);        // pitch 0, held at the dog framing's limit
 }
 
 TEST(LevelStart, ShowCanvasButtonsPerLevel) {

@@ -8,6 +8,10 @@
 #include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
 #include "frontend/dog_shop.h"
+#include "frontend/level_selection.h"
+#include "frontend/menu.h"
+#include "frontend/mode_selection.h"
+#include "frontend/splash.h"
 #include "frontend/settings.h"
 #include "frontend/warnings.h"
 #include "platform/media/audio_clip.h"
@@ -72,6 +76,10 @@ void ResetClassState() {
     MusicOn::ResetForTests();
     warnings::ResetForTests();
     DogShop::ResetForTests();
+    Control_Manager::ResetForTests();
+    modeselection::ResetForTests();
+    GameLoad::ResetForTests();
+    MenuManager::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

@@ -22,8 +22,11 @@
 
 namespace bv {
 
-// A checkpoint as the trace knows one: by its class name.
-class Probe_Checkpoint : public Behaviour {};
+// A checkpoint as the trace knows one: by the trait its class registers.
+class Probe_Checkpoint : public Behaviour {
+public:
+    static void Reflect(ClassInfo<Probe_Checkpoint>& c) { c.Checkpoint(); }
+};
 BV_REGISTER_COMPONENT(Probe_Checkpoint);
 
 // What the fixture's buttons do, and what the game saw of the script's input.

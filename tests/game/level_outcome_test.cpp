@@ -275,25 +275,25 @@ TEST(LevelOutcome, RateUsOpensTheStorePage) {
 
 TEST(LevelOutcome, DoubleCoins) {
     struct Row {
-        WatchVideo::Outcome outcome;
+        bool videoAtHand;
         int coins;  // after the success box paid R and the offer ended
         bool secondStage, notAvailable;
     };
     const int R = FixtureReward(3);
     const Row rows[] = {
-        {WatchVideo::Outcome::Watched, 500 + 2 * R, true, false},  // doubled, not tripled
-        {WatchVideo::Outcome::NotAvailable, 500 + R, false, true},
+        {true, 500 + 2 * R, true, false},  // doubled, not tripled
+        {false, 500 + R, false, true},
     };
     for (const Row& r : rows) {
         LevelWorld w;
         w.Set("PlayerCoins", 500);
         w.Select(0, 2);
         w.Start();
-        WatchVideo::SetSimulatedOutcome(r.outcome);
+        if (r.videoAtHand) w.PreloadAds();
         w.gm->LevelComplete();
         w.gm->ShowSuccessBox();
         w.gm->DoubleCoins();
-        w.Step(2);
+        w.FinishAd();
         EXPECT_EQ(w.Get("PlayerCoins"), r.coins);
         EXPECT_EQ(ScoreManager::TotalCoins, r.secondStage ? r.coins : 500);
         EXPECT_EQ(w.Shown("HUD/Levelcompletepop"), r.secondStage);
@@ -345,8 +345,9 @@ TEST(LevelOutcome, SkippingByVideoAdvancesLikeAWinButPaysNothing) {
     w.Select(0, 4);
     w.Set("SavedLevel_M1", 4);
     w.Start();
+    w.PreloadAds();
     w.gm->sKIPLevel();
-    w.Step(2);
+    w.FinishAd();
     EXPECT_EQ(w.Get("M1"), 5);
     EXPECT_EQ(w.Get("SavedLevel_M1"), 5);
     EXPECT_TRUE(w.AnalyticsHas("Mode1LevelEnd4"));
@@ -358,8 +359,7 @@ TEST(LevelOutcome, SkippingByVideoAdvancesLikeAWinButPaysNothing) {
 TEST(LevelOutcome, SkipWithoutAVideoShowsThePopup) {
     LevelWorld w;
     w.Select(0, 4);
-    w.Start();
-    WatchVideo::SetSimulatedOutcome(WatchVideo::Outcome::NotAvailable);
+    w.Start();  // no ads loaded: no video at hand
     w.gm->sKIPLevel();
     EXPECT_TRUE(w.Shown("HUD/VideoNotAvailPopup"));
     EXPECT_EQ(w.Get("M1"), 4);
@@ -371,9 +371,10 @@ TEST(LevelOutcome, ARewardArrivingAfterTheSceneIsGoneIsDropped) {
     LevelWorld w;
     w.Select(0, 4);
     w.Start();
+    w.PreloadAds();
     w.gm->sKIPLevel();
     ASSERT_TRUE(w.world.LoadNow("Loading"));  // the scene is left before the reward arrives
-    w.Step(3);
+    w.FinishAd();
     EXPECT_EQ(w.Get("M1"), 4);
 }
 

@@ -106,10 +106,11 @@ TEST(ScoreManager, DoubleCoinsWithoutACoinKeeperStillPaysOnce) {
     w.world.Destroy(&w.score->gameObject());
     w.Step();
     EXPECT_FALSE(ScoreManager::instance);
+    w.PreloadAds();
     w.gm->LevelComplete();
     w.gm->ShowSuccessBox();
     w.gm->DoubleCoins();
-    w.Step(2);
+    w.FinishAd();
     EXPECT_EQ(w.Get("PlayerCoins"), 2 * FixtureReward(1));
 }
 

@@ -73,6 +73,19 @@ void LevelWorld::Select(int mode, int level) {
     Set("M" + std::to_string(mode + 1), level);
 }
 
+void LevelWorld::PreloadAds() {
+    AdManager* ads = AdManager::instance.get();
+    ASSERT_NE(ads, nullptr);
+    ads->InitializeAds();
+    for (int i = 0; i < 20 && !(ads->_rewardedAd && ads->_rewardedInterstitialAd && ads->_appOpenAd); ++i) Step();
+    Step();  // the slots' handlers are registered on the next update
+    ASSERT_TRUE(ads->_rewardedAd);
+}
+
+void LevelWorld::FinishAd() {
+    for (int i = 0; i < 20 && (MainThread::pending() > 0 || AdsSdk::screen().fullScreen); ++i) Step();
+}
+
 void LevelWorld::Load() {
     std::string error;
     ASSERT_TRUE(world.LoadNow("Gameplay", &error)) << error;

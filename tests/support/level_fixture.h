@@ -58,6 +58,11 @@ public:
     // Steps whole frames until `seconds` of real time have passed.
     void Run(float seconds) { world.StepSeconds(seconds, kFrame); }
 
+    // Starts the ad SDKs and steps until every slot has loaded: a rewarded video is then at hand.
+    void PreloadAds();
+    // Steps until the full-screen ad that is up has closed (a video watched to its reward).
+    void FinishAd();
+
     void Set(const std::string& key, int value) { Prefs::SetInt(key, value); }
     int Get(const std::string& key) const { return Prefs::GetInt(key); }
     bool Has(const std::string& key) const { return Prefs::HasKey(key); }

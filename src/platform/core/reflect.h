@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -31,6 +32,14 @@ struct Operation {
     ArgKind arg = ArgKind::None;
     const ClassInfoBase* argClass = nullptr;  // for ArgKind::Component: the class the argument must be
     std::function<void(Component&, const Value&)> call;
+    // The member function it calls, type-erased, so typed delayed calls find their operation.
+    const std::type_info* memberType = nullptr;
+    const void* member = nullptr;
+
+    template <class F, class C>
+    bool Calls(F C::*fn) const {
+        return memberType && *memberType == typeid(F C::*) && *static_cast<F C::* const*>(member) == fn;
+    }
 };
 
 // A call bound in scene data: a target component, one of its operations and the argument to pass.
@@ -114,12 +123,20 @@ struct ClassInfoBase {
     int executionOrder = 0;
     uint32_t hooks = 0;
     bool registered = false;
+    bool checkpoint = false;  // the class is a checkpoint: the trace reports its objects' arming
     std::vector<FieldDesc> fields;
     std::vector<Operation> operations;
     Component* (*create)() = nullptr;              // null for abstract classes
     bool (*isInstance)(const Component*) = nullptr;  // the object is this class or derives from it
 
     const Operation* FindOperation(std::string_view op) const;
+    // The operation registered for this member function, or null.
+    template <class F, class C>
+    const Operation* FindOperation(F C::*fn) const {
+        for (const auto& o : operations)
+            if (o.Calls(fn)) return &o;
+        return nullptr;
+    }
     const FieldDesc* FindField(std::string_view field) const;
     bool Has(HookBit bit) const { return (hooks & bit) != 0; }
 };

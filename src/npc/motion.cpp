@@ -80,7 +80,7 @@ void ThrowObject::Reflect(ClassInfo<ThrowObject>& c) {
 }
 BV_REGISTER_COMPONENT(ThrowObject);
 
-void ThrowObject::Start() { Invoke("StartLerping", 1.3f); }
+void ThrowObject::Start() { Invoke(&ThrowObject::StartLerping, 1.3f); }
 
 void ThrowObject::StartLerping() {
     if (ElectricShock && GameManager::Instance) GameManager::Instance->Play(ElectricShock, 1);

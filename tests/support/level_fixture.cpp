@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "frontend/cutscene_sets.h"
+#include "npc/car.h"
+#include "npc/patrol.h"
+#include "npc/thief.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/main_thread.h"
@@ -42,6 +45,11 @@ void ResetClassState() {
     WatchVideo::ResetForTests();
     selecteddogforcutscenes::ResetForTests();
     selectedpupyforcytscene::ResetForTests();
+    Patrolling_AI_Bot::ResetForTests();
+    pharmapatrolon::ResetForTests();
+    TheifRun::ResetForTests();
+    Run::ResetForTests();
+    car_enter_exit::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

@@ -4,8 +4,8 @@
 
 #include "ads/ad_load.h"
 #include "ads/ad_manager.h"
+#include "checkpoints/talking_checkpoint.h"
 #include "frontend/cutscene_sets.h"
-#include "level/by_name.h"
 #include "level/game_manager.h"
 #include "level/progress_keys.h"
 #include "npc/car.h"
@@ -164,7 +164,8 @@ void GameManager::timescale() { SetTimeScale(0); }
 
 void GameManager::DialogueCheck() {
     ButtonClickSound();
-    if (TriggerParticle) CallOnObject(TriggerParticle.get(), "NextDialogue");
+    if (!TriggerParticle) return;
+    if (auto* talk = TriggerParticle->GetComponent<Talking_Checkpoint>()) talk->NextDialogue();
 }
 
 void GameManager::TutorialFun() {

@@ -21,7 +21,7 @@ void GameManager::f_StartCutScene() {
         cam.SetPosition(cam.position() + cam.forward() * time().deltaTime);
     }
     // Update flies the camera towards TargetPoint until the instruction box opens.
-    Invoke("ShowInfoBox", intro.TimeOfScene);
+    Invoke(&GameManager::ShowInfoBox, intro.TimeOfScene);
 }
 
 namespace {

@@ -63,12 +63,12 @@ void GameManager::ShowSuccessBox() {
         } else {
             SetShown(SuccessBox, true);
             SetShown(BannerImage, true);
-            Invoke("ShowLargeBanner", 0.5f);
+            Invoke(&GameManager::ShowLargeBanner, 0.5f);
         }
     } else if (mode == keys::kAdventure && ID == 15) {
         SetShown(Success_box_1, true);
         SetShown(blackImage, true);
-        Invoke("ShowLargeBanner", 0.5f);
+        Invoke(&GameManager::ShowLargeBanner, 0.5f);
     } else if ((mode == keys::kFamily || mode == keys::kTraining) && ID == 20) {
         SetShown(Success_box_1, false);
         SetShown(Newmodebox, true);
@@ -76,13 +76,13 @@ void GameManager::ShowSuccessBox() {
         if (NextMode && picture < NextModeSprite.size())
             if (auto* img = NextMode->GetComponent<Image>()) img->sprite = NextModeSprite[picture];
         Prefs::SetInt(mode == keys::kFamily ? keys::kTrainingUnlocked : keys::kAdventureUnlocked, 1);
-        Invoke("ShowLargeBanner", 0.5f);
+        Invoke(&GameManager::ShowLargeBanner, 0.5f);
     } else {
         if (keys::IsMode(mode)) {
             SetShown(SuccessBox, true);
             SetShown(BannerImage, true);
         }
-        Invoke("ShowLargeBanner", 0.5f);
+        Invoke(&GameManager::ShowLargeBanner, 0.5f);
     }
     HideCanvas();
     if (ID != 20) {
@@ -90,7 +90,7 @@ void GameManager::ShowSuccessBox() {
         if (PlayerReward) PlayerReward->text = std::to_string(reward);
         ScoreManager::AddToStoredBalance(reward);
     }
-    Invoke("ShowAd", 1);
+    Invoke(&GameManager::ShowAd, 1);
 }
 
 void GameManager::ShowLargeBanner() {
@@ -160,7 +160,7 @@ void GameManager::DoubleCoins() {
 void GameManager::ShowFailedBox() {
     if (Prefs::GetInt(keys::kSounds) == 0 && FailSound)
         if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(FailSound, 1);
-    Invoke("FailedBox1", 2);
+    Invoke(&GameManager::FailedBox1, 2);
 }
 
 void GameManager::FailedBox1() {

@@ -36,9 +36,9 @@ void Success_Trigger::StayinParking() {
     gm->MarkLevelWon();
     level::SetShown(gm->MapCanvas, false);
     gm->OnSuccessCam();
-    gm->Invoke("LevelComplete", 2);
-    gm->Invoke("OffSuccessCam", 5);
-    gm->Invoke("ShowSuccessBox", 4);
+    gm->Invoke(&GameManager::LevelComplete, 2);
+    gm->Invoke(&GameManager::OffSuccessCam, 5);
+    gm->Invoke(&GameManager::ShowSuccessBox, 4);
 }
 
 void Success_Trigger::OnTriggerEnter(Collider& other) {

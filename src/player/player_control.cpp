@@ -118,7 +118,7 @@ void Player_Gravity_Move::Update() {
             if (auto* driver = GetComponent<PlayerAnimationC>())
                 if (Animator* a = AnimatorOf(driver->mainModel)) a->Play("Jump");
             jump = false;
-            Invoke("now_jump", kJumpCooldown);
+            Invoke(&Player_Gravity_Move::now_jump, kJumpCooldown);
         }
     }
     moveDirection.y -= gravity * dt;

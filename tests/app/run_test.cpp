@@ -334,7 +334,7 @@ TEST_F(Runner, BadArgumentsAndFilesExitTwoWithOneMessage) {
         {Headless({"--screenshot", "a.png", "--frames", "3"}), "--screenshot needs a window"},
         {Headless({"--size", "800x600"}), "--size is for the window"},
         {Headless({"--script", dir_.File("missing.yaml")}), "missing.yaml: cannot read the script"},
-        {Headless({"--script", dir_.File("broken.yaml")}), "broken.yaml:2:1: end of sequence flow not found"},
+        {Headless({"--script", dir_.File("broken.yaml")}), "broken.yaml:2:1: did not find expected ',' or ']'"},
         {Headless({"--trace", dir_.File("no/such/dir/t.jsonl")}), "t.jsonl: cannot write the trace"},
         {{"run", "--headless", "--content", dir_.File("nowhere")}, "nowhere: no such content folder"},
         {{"run", "--headless", "--content", content_, "--scene", "attic", "--save", save_}, "attic.yaml:1:1: scene: no such file"},

@@ -102,7 +102,7 @@ TEST(ScriptParse, MistakesNameTheLineAndStep) {
         {"wait: 1\n", "level.yaml:1: a script is a list of steps"},
         {"", "level.yaml: the script has no steps"},
         {"# nothing yet\n", "the script has no steps"},
-        {"- wait: 1\n- wait: [1\n", "level.yaml:3:1: end of sequence flow not found"},
+        {"- wait: 1\n- wait: [1\n", "level.yaml:3:1: did not find expected ',' or ']'"},
     };
     for (const auto& [text, fragment] : cases) {
         SCOPED_TRACE(text);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "checkpoints/talking_checkpoint.h"
 #include "frontend/cutscene_sets.h"
 #include "level/by_name.h"
 #include "npc/car.h"
@@ -238,22 +239,18 @@ TEST(LevelHud, FadeTakesTwentyOneFramesEachWayAndHoldsWhilePaused) {
     EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
 }
 
-// A talking checkpoint, as far as the dialogue button needs it.
-struct FixtureDialogue : Behaviour {
-    int lines = 0;
-    void NextDialogue() { ++lines; }
-    static void Reflect(ClassInfo<FixtureDialogue>& c) { c.Operation("NextDialogue", &FixtureDialogue::NextDialogue); }
-};
-BV_REGISTER_COMPONENT(FixtureDialogue);
-
 TEST(LevelHud, DialogueTutorialAndTargetButtons) {
     LevelWorld w;
     w.Start();
     GameObject* talk = w.world.CreateObject("Talk");
-    auto* dialogue = talk->AddComponent<FixtureDialogue>();
+    auto* dialogue = talk->AddComponent<Talking_Checkpoint>();
+    dialogue->DialogueText = w.world.CreateObject("Line")->AddComponent<Text>();
+    dialogue->dialogue.resize(2);
+    dialogue->dialogue[1].DialogueStatment = "second";
     w.gm->TriggerParticle = talk;
     w.gm->DialogueCheck();
-    EXPECT_EQ(dialogue->lines, 1);
+    EXPECT_EQ(dialogue->i, 1);
+    EXPECT_EQ(dialogue->DialogueText->text, "second");
     GameObject* t1 = w.world.CreateObject("Tut1");
     GameObject* t2 = w.world.CreateObject("Tut2");
     w.gm->TutorialPanel = {t1, t2};

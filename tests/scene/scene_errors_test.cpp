@@ -117,7 +117,8 @@ std::vector<ErrorCase> Cases() {
          "objects:\n  - template: Dog\n    overrides:\n      Colar: {tag: x}\n", 4, 7,
          "objects/Dog/overrides/Colar", "no object \"Colar\" in the template"},
         {"objects nested too deep", Nested(140), 258, 515, DeepPath().c_str(), "nested deeper than 128"},
-        {"YAML nested too deep", "objects: " + std::string(5000, '['), 1, 1, "document", "malformed YAML"},
+        {"YAML nested too deep", "objects: " + std::string(5000, '['), 1, 521, "document",
+         "nested deeper than 512 levels"},
         {"aliases that multiply", AliasBomb(), 2, 5, "document", "too large: more than 100000 objects"},
     };
 }

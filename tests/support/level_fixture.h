@@ -49,6 +49,10 @@ public:
 
     // Loads the gameplay scene (creation hooks run); the level starts on the first Step.
     void Load();
+    // Loads tests/fixtures/<folder>/<scene>.yaml through the scene loader instead of the code-built
+    // gameplay scene (content from the source tree unless BV_CONTENT says otherwise). False, with
+    // the first error added to the test's failures, when it does not load.
+    bool LoadFile(const std::string& folder, const std::string& scene);
     // Load, then one frame: the level has started.
     void Start() {
         Load();

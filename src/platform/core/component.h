@@ -247,6 +247,7 @@ template <class T>
 const TypeDesc& TypeOf() {
     static TypeDesc* desc = [] {
         auto* d = new TypeDesc();
+        d->copy = [](void* to, const void* from) { *static_cast<T*>(to) = *static_cast<const T*>(from); };
         if constexpr (std::is_same_v<T, bool>) {
             d->kind = TypeKind::Bool, d->name = "bool";
         } else if constexpr (std::is_same_v<T, int>) {
@@ -267,6 +268,8 @@ const TypeDesc& TypeOf() {
             d->kind = TypeKind::Color, d->name = "Color";
         } else if constexpr (std::is_same_v<T, CallBinding>) {
             d->kind = TypeKind::Binding, d->name = "Call";
+        } else if constexpr (std::is_same_v<T, Original>) {
+            d->kind = TypeKind::Original, d->name = "template or object";
         } else if constexpr (std::is_same_v<T, Ref<GameObject>>) {
             d->kind = TypeKind::ObjectRef, d->name = "GameObject";
         } else if constexpr (detail::IsRef<T>::value) {
@@ -281,6 +284,7 @@ const TypeDesc& TypeOf() {
                 *static_cast<Ref<C>*>(field) = Ref<C>(typed);
                 return true;
             };
+            d->getComponent = [](const void* field) -> Component* { return static_cast<const Ref<C>*>(field)->get(); };
         } else if constexpr (detail::IsAssetRef<T>::value) {
             using A = typename detail::IsAssetRef<T>::Target;
             d->kind = TypeKind::AssetRef;

@@ -53,9 +53,19 @@ struct CallBinding {
 };
 using EventList = std::vector<CallBinding>;
 
+class Template;  // platform/scene/template.h
+
+// What copies are made of, as scene data names it: a template asset, or an object of the scene
+// (often an inactive model kept for the purpose). `Instantiate(original, ...)` makes a copy of either.
+struct Original {
+    AssetRef<Template> tmpl;
+    Ref<GameObject> object;
+    explicit operator bool() const { return tmpl || object; }
+};
+
 enum class TypeKind {
     Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Color,
-    ObjectRef, ComponentRef, AssetRef, Enum, Array, Record, Binding
+    ObjectRef, ComponentRef, AssetRef, Enum, Array, Record, Binding, Original
 };
 
 struct TypeDesc;
@@ -72,6 +82,8 @@ struct EnumDesc {
     std::vector<std::pair<std::string, int>> values;
     const std::pair<std::string, int>* Find(std::string_view name) const;
     const char* NameOf(int value) const;
+    // "one of Calm Happy Angry": how messages and listings name the choices.
+    std::string OneOf() const;
 };
 
 struct RecordDesc {
@@ -84,9 +96,11 @@ struct RecordDesc {
 struct TypeDesc {
     TypeKind kind{};
     std::string name;
+    void (*copy)(void* to, const void* from) = nullptr;  // assignment, for copies of live objects
     // ComponentRef: the class the target must be; `assignComponent` refuses anything else.
     const ClassInfoBase* refClass = nullptr;
     bool (*assignComponent)(void* field, Component* target) = nullptr;
+    Component* (*getComponent)(const void* field) = nullptr;
     // AssetRef: the asset type name and a checked assignment.
     const char* assetType = nullptr;
     bool (*assignAsset)(void* field, const Asset* asset) = nullptr;

@@ -1,10 +1,10 @@
 #include "platform/media/build_settings.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <filesystem>
 #include <map>
 
+#include "platform/content/content_file.h"
+#include "platform/content/yaml_document.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 
@@ -20,10 +20,12 @@ State& S() {
     return s;
 }
 
-std::string Where(const std::string& file, const YAML::Mark& m) {
-    if (m.line < 0) return file;
-    return file + ":" + std::to_string(m.line + 1) + ":" + std::to_string(m.column + 1);
+std::string Where(const std::string& file, int line, int column) {
+    if (line <= 0) return file;
+    return file + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
+
+constexpr size_t kMaxSettingsBytes = 1u << 20;
 
 void EnsureLoaded() {
     if (S().loaded) return;
@@ -38,24 +40,30 @@ bool BuildSettings::Load(const std::string& file, std::string& error) {
     S().loaded = true;
     if (!std::filesystem::exists(file)) return true;
     std::map<std::string, std::string, std::less<>> read;
-    try {
-        const YAML::Node root = YAML::LoadFile(file);
-        if (root.IsNull()) return true;
-        if (!root.IsMap()) {
-            error = Where(file, root.Mark()) + ": expected a mapping of setting names to values";
+    const ContentFile content = ReadContentFile(file, kMaxSettingsBytes);
+    if (content.status != ContentFile::Ok) {
+        error = file + ": " + (content.status == ContentFile::TooLarge ? "too large" : "not a readable file");
+        return false;
+    }
+    yaml::Document doc;
+    yaml::ParseError bad;
+    if (!doc.Parse(content.text, bad)) {
+        error = Where(file, bad.line, bad.column) + ": " + bad.message;
+        return false;
+    }
+    const yaml::Node root = doc.root();
+    if (root.IsNull()) return true;
+    if (!root.IsMap()) {
+        error = Where(file, root.line(), root.column()) + ": expected a mapping of setting names to values";
+        return false;
+    }
+    for (const auto& kv : root) {
+        const std::string name = kv.first.Scalar();
+        if (!kv.second.IsScalar()) {
+            error = Where(file, kv.second.line(), kv.second.column()) + ": " + name + ": expected a single value";
             return false;
         }
-        for (const auto& kv : root) {
-            const std::string name = kv.first.Scalar();
-            if (!kv.second.IsScalar()) {
-                error = Where(file, kv.second.Mark()) + ": " + name + ": expected a single value";
-                return false;
-            }
-            read[name] = kv.second.Scalar();
-        }
-    } catch (const YAML::Exception& e) {
-        error = Where(file, e.mark) + ": " + e.msg;
-        return false;
+        read[name] = kv.second.Scalar();
     }
     for (auto& [k, v] : read) S().values[k] = std::move(v);
     return true;

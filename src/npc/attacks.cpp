@@ -1,5 +1,6 @@
 #include "npc/attacks.h"
 
+#include "checkpoints/task_game.h"
 #include "level/game_manager.h"
 #include "level/progress_keys.h"
 #include "platform/kits/input.h"
@@ -99,6 +100,7 @@ void AttackController::AttackHitWait() {
 void AttackController::Break(GameObject& target) {
     auto gm = GameManager::Instance;
     if (gm && SoundsOn()) gm->Play(gm->hitsount, 0.5f);
+    if (auto tasks = Task_Game::Instance) tasks->RemainingScore(kBreakScore);
     world().Destroy(&target);
 }
 

@@ -1,5 +1,6 @@
 #include "npc/path_follower.h"
 
+#include "checkpoints/cutscenes.h"
 #include "level/game_manager.h"
 #include "platform/media/render.h"
 
@@ -171,6 +172,8 @@ void myPath::StopPath() {
     StopSequence(follow_);
     follow_ = {};
     if (auto gm = GameManager::Instance) gm->ShowInfoBox();
+    if (GameObject* parent = gameObject().parent())
+        if (auto* cutscene = parent->GetComponent<Cutscene_Manager>()) cutscene->ItemChange_end();
     gameObject().SetActive(false);
 }
 

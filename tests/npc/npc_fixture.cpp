@@ -15,7 +15,8 @@ const AnimatorController* NpcController(const std::string& name) {
         c->Parameter(b, AnimatorParameterType::Bool);
     c->Parameter("Death", AnimatorParameterType::Trigger);
     const int layer = c->AddLayer("Base");
-    for (const char* s : {"idle", "idl", "stop", "justwalk", "Attack", "scared", "sit", "happy"}) c->State(layer, s);
+    for (const char* s : {"idle", "idl", "stop", "justwalk", "Attack", "scared", "sit", "happy", "dead"}) c->State(layer, s);
+    c->When(c->Transition(layer, "idle", "dead"), "Death");
     return made[name] = static_cast<const AnimatorController*>(Assets::Add(AnimatorController::kAssetType, std::move(c)));
 }
 

@@ -1,5 +1,6 @@
 // The camera path: segments played for each shape of path, the segment time, the end of the path
 // (instruction box, object off), the start lists and the configuration errors.
+#include "checkpoints/cutscenes.h"
 #include "npc/path_follower.h"
 #include "npc_fixture.h"
 #include "platform/media/render.h"
@@ -115,15 +116,20 @@ TEST(Path, PlayPathZeroPlaysEachSegmentInOneFrame) {
     EXPECT_TRUE(w.Ended());
 }
 
-TEST(Path, StopPathMidPlayShowsTheBoxAndSwitchesOff) {
+TEST(Path, StopPathMidPlayShowsTheBoxRunsTheCutsceneEndAndSwitchesOff) {
     PathWorld w;
     w.Build(3, false, CPC_EAfterLoop::Continue, 10);
+    auto* cutscene = w.owner->parent()->AddComponent<Cutscene_Manager>();
+    GameObject* after = w.Make("after");
+    after->SetActive(false);
+    cutscene->OnItems_end = {after};
     w.Segments(1);
     ASSERT_TRUE(w.path->IsPlaying());
     w.path->StopPath();
     EXPECT_FALSE(w.path->IsPlaying());
     EXPECT_TRUE(w.Ended());
     EXPECT_TRUE(w.Shown("HUD/InfoBox"));
+    EXPECT_TRUE(after->activeSelf());
 }
 
 TEST(Path, PauseHoldsTheCameraAndResumeOnlyAfterPause) {

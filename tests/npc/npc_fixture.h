@@ -6,6 +6,7 @@
 
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/navmesh.h"
+#include "platform/physics/rigidbody.h"
 #include "support/level_fixture.h"
 
 namespace bv::test {
@@ -39,6 +40,16 @@ struct NpcWorld : LevelWorld {
         agent->radius = 0.3f;
         agent->speed = 4;
         agent->acceleration = 40;
+        return go;
+    }
+    // A body with the tag and a small sphere, at the point: kinematic (moved by hand) or rolling.
+    GameObject* Body(const std::string& name, const std::string& tag, const Vec3& at, bool kinematic = true) {
+        GameObject* go = Make(name, at);
+        go->tag = tag;
+        auto* body = go->AddComponent<Rigidbody>();
+        body->isKinematic = kinematic;
+        body->useGravity = false;
+        go->AddComponent<SphereCollider>()->radius = 0.3f;
         return go;
     }
     std::vector<Ref<GameObject>> Markers(const std::string& prefix, const std::vector<Vec3>& at) {

@@ -272,9 +272,7 @@ TEST(Grazer, GrazesWhileTheCharacterIsAway) {
 TEST(PatrolSwitches, PharmacistStopsAtTheCounterAndWalksOnFourSecondsAfterEntry) {
     NpcWorld w;
     w.Start();
-    GameObject* counter = w.Box("counter", {0, 1, 0}, {2, 2, 2}, true)->gameObject().AddComponent<patroloff>()
-                              ? w.Obj("counter")
-                              : nullptr;
+    auto* counter = w.Box("counter", {0, 1, 0}, {2, 2, 2}, true)->gameObject().AddComponent<patroloff>();
     GameObject* pharma = w.Make("pharma", {10, 1, 0});
     pharma->tag = "pharma";
     auto* a = pharma->AddComponent<Animator>();
@@ -289,7 +287,7 @@ TEST(PatrolSwitches, PharmacistStopsAtTheCounterAndWalksOnFourSecondsAfterEntry)
     pharma->transform().SetPosition({0, 1, 0});
     w.Step();
     EXPECT_FALSE(patrol->enabled());
-    EXPECT_EQ(counter->GetComponent<patroloff>()->pharma, pharma);
+    EXPECT_EQ(counter->pharma, pharma);
     w.Run(2.05f);
     EXPECT_EQ(a->currentState(), "stop");
     EXPECT_FALSE(walk->enabled());

@@ -2,8 +2,11 @@
 // branch, the character walking into and out of them, action buttons with their tutorial children,
 // and models whose animators know the states the checkpoints play.
 #pragma once
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/level_fixture.h"
 
@@ -96,5 +99,47 @@ public:
     GameObject* hero = nullptr;
     GameObject* heroModel = nullptr;
 };
+
+}  // namespace bv::test
+
+namespace bv::test {
+
+// First game times (from the moment it is made) at which each of a few conditions held, over a run.
+class Moments {
+public:
+    Moments(CheckpointWorld& w, std::vector<std::pair<std::string, std::function<bool()>>> conditions)
+        : w_(w), conditions_(std::move(conditions)), at_(conditions_.size(), -1), from_(w.Now()) {
+        Look();
+    }
+    void Run(float seconds) {
+        for (int f = 0; f < seconds / kFrame; ++f) {
+            w_.Step();
+            Look();
+        }
+    }
+    // -1 when it never held.
+    double operator[](const std::string& name) const {
+        for (size_t i = 0; i < conditions_.size(); ++i)
+            if (conditions_[i].first == name) return at_[i];
+        ADD_FAILURE() << "no condition " << name;
+        return -2;
+    }
+
+private:
+    void Look() {
+        for (size_t i = 0; i < conditions_.size(); ++i)
+            if (at_[i] < 0 && conditions_[i].second()) at_[i] = w_.Now() - from_;
+    }
+    CheckpointWorld& w_;
+    std::vector<std::pair<std::string, std::function<bool()>>> conditions_;
+    std::vector<double> at_;
+    double from_;
+};
+
+// Expects the moment within one frame per delay on the way (each may land a frame late), or never (-1).
+inline void ExpectAt(double got, double want, const std::string& what, int delays = 1) {
+    if (want < 0) EXPECT_LT(got, 0) << what << " happened at " << got;
+    else EXPECT_NEAR(got, want, kFrame * 1.01 * delays) << what;
+}
 
 }  // namespace bv::test

@@ -8,6 +8,10 @@
 #include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
 #include "frontend/dog_shop.h"
+#include "frontend/level_selection.h"
+#include "frontend/menu.h"
+#include "frontend/mode_selection.h"
+#include "frontend/splash.h"
 #include "frontend/settings.h"
 #include "frontend/warnings.h"
 #include "npc/car.h"
@@ -75,6 +79,10 @@ void ResetClassState() {
     MusicOn::ResetForTests();
     warnings::ResetForTests();
     DogShop::ResetForTests();
+    Control_Manager::ResetForTests();
+    modeselection::ResetForTests();
+    GameLoad::ResetForTests();
+    MenuManager::ResetForTests();
     Patrolling_AI_Bot::ResetForTests();
     pharmapatrolon::ResetForTests();
     TheifRun::ResetForTests();

@@ -72,7 +72,7 @@ TEST(Loading, BarFollowsTheLoadAndJumpsFrom09To1) {
     const char* env = std::getenv("BV_FIXTURES");
     const std::filesystem::path fixtures = env && *env ? std::filesystem::path(env)
                                                        : std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures";
-    SceneFiles::SetScenesDir((fixtures / "frontend").string());
+    SceneFiles::SetScenesDir((fixtures / "frontend" / "scenes").string());
     SceneLoader& loader = SceneLoader::Of(w.world);
     loader.SetObjectsPerFrame(1);
     GameObject* root = w.Make("Loading");
@@ -82,7 +82,7 @@ TEST(Loading, BarFollowsTheLoadAndJumpsFrom09To1) {
     auto* script = root->AddComponent<LoadingScript>();
     script->loadingObj = content;
     script->loadingFiller = &bar->gameObject();
-    script->sceneToLoad = "loading_target";
+    script->sceneToLoad = "Gameplay";
     w.Step();
     EXPECT_EQ(w.TakeAdCalls(), std::vector<std::string>{"ShowLoadingBanner"});
     w.Run(0.95f);
@@ -98,7 +98,7 @@ TEST(Loading, BarFollowsTheLoadAndJumpsFrom09To1) {
     for (float f : fills) EXPECT_TRUE(f < 0.9f || f == 1.0f) << f;
     EXPECT_TRUE(std::any_of(fills.begin(), fills.end(), [](float f) { return f > 0 && f < 0.9f; }));
     EXPECT_TRUE(w.log.Contains("loading is complete"));
-    EXPECT_EQ(w.world.activeScene().name(), "loading_target");
+    EXPECT_EQ(w.world.activeScene().name(), "Gameplay");
     const auto calls = w.TakeAdCalls();
     EXPECT_EQ(Count(calls, "ShowInterstitialLoading"), 1);
     EXPECT_EQ(Count(calls, "HideLoadingBanner"), 1);  // the loading screen went with its scene

@@ -1,5 +1,6 @@
 // The gameplay fixture scene read from its file through the scene loader: the level flow's fields
 // bind from scene data, and a fresh store plays Family level 0 through to the win.
+#include "platform/scene/template.h"
 #include "support/level_fixture.h"
 
 namespace bv::test {
@@ -12,6 +13,14 @@ TEST(LevelSceneFile, FreshStoreWinsFamilyLevelZeroFromTheSceneFile) {
     ASSERT_NE(gm, nullptr);
     ASSERT_EQ(gm->Total_Modes.size(), 3u);
     EXPECT_TRUE(w.Shown("Environment"));
+    // A model of the scene as what the coin and breakage scripts copy.
+    EXPECT_EQ(gm->COinsModel.object.get(), w.Obj("Models/Coin"));
+    GameObject* crate = Instantiate(gm->BrokenCrate, {4, 0, 4}, kIdentity);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NE(crate, w.Obj("Models/Crate"));
+    EXPECT_TRUE(crate->activeInHierarchy());
+    EXPECT_TRUE(crate->Find("Lid"));
+    EXPECT_EQ(crate->transform().position(), Vec3(4, 0, 4));
 
     w.Step();
     EXPECT_EQ(w.Get("goto_player"), 0);

@@ -14,6 +14,9 @@
 #include "frontend/splash.h"
 #include "frontend/settings.h"
 #include "frontend/warnings.h"
+#include "npc/car.h"
+#include "npc/patrol.h"
+#include "npc/thief.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene/scene_loader.h"
@@ -80,6 +83,11 @@ void ResetClassState() {
     modeselection::ResetForTests();
     GameLoad::ResetForTests();
     MenuManager::ResetForTests();
+    Patrolling_AI_Bot::ResetForTests();
+    pharmapatrolon::ResetForTests();
+    TheifRun::ResetForTests();
+    Run::ResetForTests();
+    car_enter_exit::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

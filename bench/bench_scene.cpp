@@ -17,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "platform/scene/scene_data.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_source.h"
 #include "platform/scene/template.h"
 
 namespace bv {
@@ -186,6 +187,22 @@ void BM_CompileScene1000(benchmark::State& state) {
         benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CompileScene1000)->Unit(benchmark::kMillisecond);
+
+// Reading and parsing alone of the game's gameplay scene (every level of the three modes), the part
+// every first load and every `barkvale validate` pays.
+void BM_ParseGameplayScene(benchmark::State& state) {
+    const std::string file = Assets::ContentDir() + "/scenes/gameplay.yaml";
+    for (auto _ : state) {
+        scene::Source source;
+        scene::ReadSource(file, {}, source);
+        if (source.status != scene::Source::Ok) {
+            state.SkipWithError(("no readable " + file).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(source.root);
+    }
+}
+BENCHMARK(BM_ParseGameplayScene)->Unit(benchmark::kMillisecond);
 
 // Building and switching only, from a scene already read and checked: the rest of a load.
 void BM_BuildScene1000(benchmark::State& state) {

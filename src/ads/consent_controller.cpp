@@ -1,6 +1,7 @@
 #include "ads/consent_controller.h"
 
 #include "ads/ad_manager.h"
+#include "frontend/splash.h"
 #include "platform/services/ad_sim.h"
 
 namespace bv {
@@ -81,8 +82,14 @@ void ConsentController::OpenPrivacyOptions() {
 }
 
 // The splash controller's screens; once the splash scene is gone these do nothing.
-void ConsentController::ShowConsentLoading() {}
-void ConsentController::HideConsentLoading() {}
-void ConsentController::ShowSplashLoading() {}
+void ConsentController::ShowConsentLoading() {
+    if (auto splash = GameLoad::Instance) splash->ShowConsentLoading();
+}
+void ConsentController::HideConsentLoading() {
+    if (auto splash = GameLoad::Instance) splash->HideConsentLoading();
+}
+void ConsentController::ShowSplashLoading() {
+    if (auto splash = GameLoad::Instance) splash->ShowSplashLoading();
+}
 
 }  // namespace bv

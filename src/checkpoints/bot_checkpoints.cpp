@@ -73,9 +73,7 @@ void AI_bot_checkpoint::wait_for_animation() {
 }
 
 void AI_bot_checkpoint::next_waypoint() {
-    auto guide = Patrolling_AI_Bot::instance;
-    if (!guide) return;
-    if (guide->wp_no < static_cast<int>(guide->waypoints.size()) - 1) ++guide->wp_no;
+    if (auto guide = Patrolling_AI_Bot::instance) guide->Advance();
 }
 
 void AI_bot_checkpoint::on() {

@@ -7,6 +7,7 @@
 #include "checkpoints/talking_checkpoint.h"
 #include "frontend/cutscene_sets.h"
 #include "level/game_manager.h"
+#include "level/list_entry.h"
 #include "level/progress_keys.h"
 #include "npc/car.h"
 #include "npc/patrol.h"
@@ -90,6 +91,7 @@ void GameManager::InfoOK() {
             if (ID == 8) {
                 // The level begins seated in the car.
                 if (auto* car = Car ? Car->GetComponent<car_enter_exit>() : nullptr) car->wait();
+                else if (Car) LogError("GameManager: the car '" + Car->Path() + "' has no car_enter_exit to seat the player in");
                 SetShown(Player, false);
             }
             break;
@@ -130,9 +132,9 @@ void GameManager::Pause() {
     Ref<GameManager> self(this);
     AfterPanel([self] {
         if (!self) return;
-        if (const Mode* m = self->CurrentMode(); m && self->pause_txt && self->ID >= 0 &&
-                                                 static_cast<size_t>(self->ID) < m->Instruction.size())
-            self->pause_txt->text = m->Instruction[static_cast<size_t>(self->ID)];
+        if (const Mode* m = self->CurrentMode(); m && self->pause_txt)
+            if (auto* text = EntryAt(m->Instruction, self->ID, "GameManager.Total_Modes.Instruction"))
+                self->pause_txt->text = *text;
         SetShown(self->PauseBox, true);
     });
 }

@@ -43,10 +43,9 @@ void Success_Trigger::StayinParking() {
 
 void Success_Trigger::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
+    StayinParking();  // once per level; the rest on every entry
     GameManager* gm = Manager();
-    const bool first = gm && !gm->levelWon();
-    StayinParking();
-    if (!first) return;
+    if (!gm) return;
     gm->HideGameGUI();
     if (gm->VehicleCanvas) gm->VehicleCanvas->SetEnabled(false);
     if (auto* particles = GetComponent<ParticleSystem>()) particles->Stop();

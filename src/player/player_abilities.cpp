@@ -132,7 +132,7 @@ void PlayerController::Eating() {
             s->layer = 1;
             clips->Play(driver->jump.name());
         }
-    if (gm) gm->Invoke("ShowGameGUI", 3);
+    if (gm) gm->Invoke(&GameManager::ShowGameGUI, 3);
 }
 
 void PlayerController::OnTriggerStay(Collider& other) {

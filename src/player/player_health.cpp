@@ -3,17 +3,12 @@
 #include "level/game_manager.h"
 #include "platform/media/animation.h"
 #include "platform/media/audio.h"
-#include "player/roster_slots.h"
+#include "platform/scene/template.h"
 
 namespace bv {
 
 namespace {
 constexpr float kHurtFlash = 0.5f;
-
-// Waiting on the engine's copy of a live object (landing next); until then the copy is skipped.
-void SpawnCopy(const Ref<GameObject>& source, const Vec3&, const Quat&) {
-    if (source) LogWarning("cannot copy " + source->name + " yet");
-}
 
 void PlayHurt(const Component& c, const AssetRef<AudioClip>& sound) {
     if (auto* source = c.GetComponent<AudioSource>()) source->PlayOneShot(sound, 1);
@@ -50,7 +45,7 @@ void PlayerHealthBehaviour::TakeDamage(int damageAmount) {
         level::SetShown(HealthBar, false);
     }
     const Transform& body = transform();
-    SpawnCopy(DeathBody, body.position(), body.rotation());
+    Instantiate(DeathBody, body.position(), body.rotation());
     GameManager* gm = GM ? GM.get() : GameManager::Instance.get();
     if (gm) {
         level::SetShown(gm->MainCamera, false);
@@ -84,20 +79,20 @@ void Health_controller::TakeDamage(int damageAmount) {
     const Transform& here = transform();
     if (HurtSound) {
         PlayHurt(*this, HurtSound);
-        SpawnCopy(HitEffect, here.position(), here.rotation());
+        Instantiate(HitEffect, here.position(), here.rotation());
     }
     health -= damageAmount;
     if (health > 0) return;
     dead_ = true;
     if (Ememy) {
         level::SetShown(AttackBtn, false);
-        if (DeathBody) {
-            DeathBody->transform().SetPositionAndRotation(here.position(), here.rotation());
-            DeathBody->SetActive(true);
+        if (GameObject* body = DeathBody.object.get()) {
+            body->transform().SetPositionAndRotation(here.position(), here.rotation());
+            body->SetActive(true);
         }
         if (Footprint) world().Destroy(Footprint.get());
     } else {
-        SpawnCopy(DeathBody, here.position(), here.rotation());
+        Instantiate(DeathBody, here.position(), here.rotation());
     }
     world().Destroy(&gameObject());
 }

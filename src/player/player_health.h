@@ -22,7 +22,7 @@ public:
     float MaxHealth = 100;
     Ref<Image> HealthBar;  // filled: health / MaxHealth
     Ref<Image> PlayerHealthBack;
-    Ref<GameObject> DeathBody;  // copied where the character dies
+    Original DeathBody;  // copied where the character dies
     Ref<GameManager> GM;
     AssetRef<AudioClip> HurtSound;
 
@@ -40,10 +40,10 @@ private:
 class Health_controller : public Behaviour {
 public:
     int health = 100;
-    Ref<GameObject> DeathBody;  // moved into place (enemy) or copied (other target)
+    Original DeathBody;  // an enemy's is an object moved into place; any other target's is copied
     Ref<GameManager> GM;        // not read
     Ref<GameObject> Footprint;  // removed when an enemy dies
-    Ref<GameObject> HitEffect;  // copied where a hit lands
+    Original HitEffect;  // copied where a hit lands
     AssetRef<AudioClip> HurtSound;
     bool Ememy = false;
     Ref<GameObject> AttackBtn;  // the player's attack button, hidden when this enemy dies

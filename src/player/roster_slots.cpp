@@ -1,7 +1,6 @@
 #include "player/roster_slots.h"
 
-#include <string>
-
+#include "level/list_entry.h"
 #include "level/progress_keys.h"
 #include "platform/media/animator.h"
 #include "platform/prefs/prefs.h"
@@ -10,10 +9,8 @@
 namespace bv {
 
 Ref<GameObject> SlotAt(const std::vector<Ref<GameObject>>& list, int index, std::string_view what) {
-    if (index >= 0 && static_cast<size_t>(index) < list.size()) return list[static_cast<size_t>(index)];
-    LogWarning(std::string(what) + " has no entry " + std::to_string(index) + " (it holds " +
-               std::to_string(list.size()) + ")");
-    return {};
+    const Ref<GameObject>* entry = EntryAt(list, index, what);
+    return entry ? *entry : Ref<GameObject>();
 }
 
 void FillAnimalSlots(std::vector<Ref<GameObject>>& roster, const std::vector<Ref<GameObject>>& dogs,

@@ -103,6 +103,7 @@ TEST(ScriptParse, MistakesNameTheLineAndStep) {
         {"", "level.yaml: the script has no steps"},
         {"# nothing yet\n", "the script has no steps"},
         {"- wait: 1\n- wait: [1\n", "level.yaml:3:1: did not find expected ',' or ']'"},
+        {"- wait: 1\n- tap: Pla\xffy\n", "level.yaml:2:11: invalid UTF-8 (byte 0xFF)"},
     };
     for (const auto& [text, fragment] : cases) {
         SCOPED_TRACE(text);

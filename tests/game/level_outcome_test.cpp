@@ -1,6 +1,7 @@
 // Ending a level: the level-won timeline, progress, the success / rating / mode boxes and their
 // coins, double coins, failure and skipping.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,11 @@ TEST(LevelOutcome, WonLevelTimelineAtTimeScaleOne) {
     LevelWorld w;
     w.Start();
     w.gm->MainCamera->gameObject().SetActive(true);
+    w.gm->ShowCanvas();  // the level is under way: controls and minimap up
+    w.Obj("HUD/MapCanvas")->SetActive(true);
     w.gm->GetComponent<Success_Trigger>()->StayinParking();
     EXPECT_FALSE(w.gm->ButonsCanvas->enabled());
+    EXPECT_FALSE(w.Shown("HUD/MapCanvas"));
     float elapsed = 0;
     for (const auto& [at, want] : kTimeline) {
         w.Run(at - elapsed);
@@ -121,6 +125,41 @@ TEST(LevelOutcome, ASecondWinInTheSameSceneChangesNothing) {
     w.Run(6.0f);
     EXPECT_EQ(w.Get("M1"), 4);
     EXPECT_EQ(w.Get("PlayerCoins"), FixtureReward(4));
+}
+
+TEST(LevelOutcome, ProgressKeysAreTheScenesAndStayInsideTheMode) {
+    struct Row {
+        const char* name;
+        int mode;
+        int saved;  // under the scene's key for the mode
+        std::function<void(GameManager&)> act;
+        int next, unlocked;
+    };
+    const auto win = [](GameManager& gm) { gm.LevelComplete(); };
+    const auto replay = [](GameManager& gm) { gm.SuccessRestart(); };
+    const Row rows[] = {
+        {"a won level", 1, 6, win, 7, 7},
+        {"replay after a win", 1, 6, [](GameManager& gm) { gm.LevelComplete(), gm.SuccessRestart(); }, 6, 7},
+        {"a won level saved far past the mode", 0, 2147483647, win, 20, 20},
+        {"a second advance past the last level", 0, 19, [](GameManager& gm) { gm.LevelComplete(), gm.LevelUP(); },
+         20, 20},
+        {"replay of the first level without a win", 2, 0, replay, 0, 0},
+        {"replay saved far below the mode", 2, -2147483647 - 1, replay, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        LevelWorld w;
+        const std::string key = "Next" + std::to_string(r.mode);
+        w.Set("Saved_Mode", r.mode);
+        w.Set(key, r.saved);
+        w.Load();
+        (r.mode == 0 ? w.gm->key_M1 : r.mode == 1 ? w.gm->key_M2 : w.gm->key_M3) = key;
+        w.Step();
+        r.act(*w.gm);
+        EXPECT_EQ(w.Get(key), r.next);
+        EXPECT_EQ(w.Get("SavedLevel_M" + std::to_string(r.mode + 1)), r.unlocked);
+        EXPECT_FALSE(w.Has("M" + std::to_string(r.mode + 1)));
+    }
 }
 
 TEST(LevelOutcome, ProgressOnlyGrows) {
@@ -178,6 +217,8 @@ TEST(LevelOutcome, SuccessBoxChoice) {
         w.Set("Rated", r.rated);
         w.Start();
         w.gm->LevelComplete();
+        w.gm->ShowCanvas();
+        if (std::string(r.box) == "Newmodebox") w.Obj("HUD/Success_box_1")->SetActive(true);  // the mode box hides it
         w.gm->ShowSuccessBox();
         w.Run(0.6f);
         for (const char* box : {"SuccessBox", "RateBox", "Success_box_1", "Newmodebox"})
@@ -224,6 +265,20 @@ TEST(LevelOutcome, LastTrainingLevelUnlocksAdventure) {
     EXPECT_EQ(w.gm->NextMode->GetComponent<Image>()->sprite, w.gm->NextModeSprite[1]);
     w.gm->SuccessNext();
     EXPECT_EQ(w.Get("Saved_Mode"), 2);
+}
+
+TEST(LevelOutcome, NextAfterAnOrdinaryLevelKeepsTheMode) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        LevelWorld w;
+        w.Select(mode, 7);
+        w.Start();
+        w.gm->LevelComplete();
+        w.gm->SuccessNext();
+        w.Step();
+        EXPECT_EQ(w.Get("Saved_Mode"), mode);
+        EXPECT_EQ(w.Loads(), std::vector<std::string>{"Loading"});
+    }
 }
 
 TEST(LevelOutcome, SuccessRestartReplaysTheLevelJustWonAndKeepsTheUnlock) {
@@ -296,6 +351,9 @@ TEST(LevelOutcome, DoubleCoins) {
         w.FinishAd();
         EXPECT_EQ(w.Get("PlayerCoins"), r.coins);
         EXPECT_EQ(ScoreManager::TotalCoins, r.secondStage ? r.coins : 500);
+        // The last award shows as the doubled amount, as the box promised.
+        EXPECT_EQ(ScoreManager::Coins, r.secondStage ? 2 * R : 0);
+        EXPECT_EQ(w.score->CoinText->text, r.secondStage ? std::to_string(2 * R) : "");
         EXPECT_EQ(w.Shown("HUD/Levelcompletepop"), r.secondStage);
         EXPECT_EQ(w.Shown("HUD/Donjob"), !r.secondStage);
         EXPECT_EQ(w.Shown("HUD/VideoNotAvailPopup"), r.notAvailable);
@@ -312,6 +370,9 @@ TEST(LevelOutcome, FailureBoxComesAfterTwoSecondsWithItsSound) {
         w.gm->ShowCanvas();
         w.gm->ShowFailedBox();
         EXPECT_EQ(Audio::silent()->CountOf("fixture_fail"), sounds == 0 ? 1 : 0);
+        if (sounds == 0) {
+            EXPECT_FLOAT_EQ(Audio::silent()->played().back().volume, 1.0f);
+        }
         w.Run(1.9f);
         EXPECT_FALSE(w.Shown("HUD/FailedBox"));
         w.Run(0.2f);
@@ -326,9 +387,11 @@ TEST(LevelOutcome, SkipWindowAndItsButtons) {
     w.Start();
     w.gm->ShowFailedBox();
     w.Run(2.1f);
+    w.gm->ShowCanvas();
     w.gm->SkipWindow();
     EXPECT_FALSE(w.Shown("HUD/FailedBox"));
     EXPECT_TRUE(w.Shown("HUD/SkipBox"));
+    EXPECT_FALSE(w.gm->ButonsCanvas->enabled());
     EXPECT_FALSE(w.gm->VehicleCanvas->enabled());
     w.gm->SkipNO();  // back to the failure box, after 2 s and with its sound
     EXPECT_FALSE(w.Shown("HUD/SkipBox"));
@@ -336,8 +399,10 @@ TEST(LevelOutcome, SkipWindowAndItsButtons) {
     EXPECT_TRUE(w.Shown("HUD/FailedBox"));
     EXPECT_EQ(Audio::silent()->CountOf("fixture_fail"), 2);
     w.gm->SkipWindow();
+    const int clicks = w.Clicks();
     w.gm->SkipYes();
     EXPECT_FALSE(w.Shown("HUD/SkipBox"));
+    EXPECT_EQ(w.Clicks(), clicks + 1);
 }
 
 TEST(LevelOutcome, SkippingByVideoAdvancesLikeAWinButPaysNothing) {
@@ -398,6 +463,21 @@ TEST(LevelOutcome, WinningVolumeTakesThePlayerOnly) {
     EXPECT_FALSE(particles->isPlaying());
     EXPECT_FALSE(w.Shown("HUD/Buttons/Button0"));
     (void)volume;
+
+    // Entered again after the win: the HUD goes away again, nothing is paid or advanced twice.
+    w.gm->VehicleCanvas->SetEnabled(true);
+    particles->Play();
+    w.Obj("HUD/Buttons/Button1")->SetActive(true);
+    w.Run(2.1f);
+    ASSERT_EQ(w.Get("M1"), 1);
+    goal->SendTriggerEnter(*w.Obj("Characters/HumanA")->GetComponent<CharacterController>());
+    EXPECT_FALSE(w.gm->VehicleCanvas->enabled());
+    EXPECT_FALSE(particles->isPlaying());
+    EXPECT_FALSE(w.Shown("HUD/Buttons/Button1"));
+    w.Run(6);
+    EXPECT_EQ(w.Get("M1"), 1);
+    EXPECT_EQ(w.Get("PlayerCoins"), FixtureReward(1));
+    EXPECT_EQ(AnalyticsSink::events().size(), 2u);  // one start, one end
 }
 
 TEST(LevelOutcome, TimedWinsWaitForGameTime) {

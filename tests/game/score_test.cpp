@@ -82,22 +82,17 @@ TEST(ScoreManager, HugeChangesStayInRange) {
 }
 
 TEST(ScoreManager, AfterAWipeTheRunsBalanceIsWrittenBack) {
-    int total = 0;
-    {
-        LevelWorld w;
-        w.Set("PlayerCoins", 700);
-        w.Start();
-        w.score->reset();
-        EXPECT_FALSE(w.Has("PlayerCoins"));
-        total = ScoreManager::TotalCoins;
-    }
+    LevelWorld w;
+    w.Set("PlayerCoins", 700);
+    w.Start();
+    w.score->reset();
+    EXPECT_FALSE(w.Has("PlayerCoins"));
     // The next scene's keeper finds no balance and keeps the one this run knows.
-    LevelWorld next;
-    ScoreManager::TotalCoins = total;
-    next.Start();
+    ASSERT_TRUE(w.world.LoadNow("Gameplay"));
+    w.Step();
     EXPECT_EQ(ScoreManager::TotalCoins, 700);
-    next.score->AddPoints(10);
-    EXPECT_EQ(next.Get("PlayerCoins"), 710);
+    w.score->AddPoints(10);
+    EXPECT_EQ(w.Get("PlayerCoins"), 710);
 }
 
 TEST(ScoreManager, DoubleCoinsWithoutACoinKeeperStillPaysOnce) {
@@ -166,11 +161,19 @@ TEST(GameProgression, AlreadyShownChangesNothing) {
     EXPECT_TRUE(s.extra->interactable);
 }
 
-TEST(GameProgression, WithoutAKeyItSaysSoAndShowsNothing) {
+TEST(GameProgression, AnEmptyKeyIsAKeyLikeAnyOther) {
     Guide s("", -1);
-    EXPECT_FALSE(s.fade->activeSelf());
-    EXPECT_EQ(s.w.log.Count(LogLevel::Warning, "field key is empty"), 1);
-    EXPECT_FALSE(s.w.Has(""));
+    EXPECT_TRUE(s.fade->activeSelf());
+    EXPECT_TRUE(s.on->activeSelf());
+    EXPECT_TRUE(s.w.Has(""));
+    EXPECT_EQ(s.w.Get(""), 1);
+    // A second visit: the empty key remembers.
+    GameObject* hand = s.w.world.CreateObject("SecondHand");
+    hand->SetActive(false);
+    auto* again = s.w.world.CreateObject("SecondGuide")->AddComponent<GameProgression>();
+    again->OnItems = {hand};
+    s.w.Step();
+    EXPECT_FALSE(hand->activeSelf());
 }
 
 }  // namespace

@@ -8,14 +8,25 @@
 #include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
 #include "frontend/dog_shop.h"
+#include "frontend/level_selection.h"
+#include "frontend/menu.h"
+#include "frontend/mode_selection.h"
+#include "frontend/splash.h"
 #include "frontend/settings.h"
 #include "frontend/warnings.h"
+#include "npc/car.h"
+#include "npc/patrol.h"
+#include "npc/thief.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/main_thread.h"
 #include "player/player_abilities.h"
 #include "player/twoplayer.h"
+#include "ads/analytics.h"
+#include "ads/banner_addition.h"
+#include "ads/video_ad_setup.h"
+#include "uifx/timer.h"
 
 namespace bv::test {
 
@@ -32,7 +43,8 @@ const AudioClip* Clip(const std::string& name) {
 const AnimatorController* Controller(const std::string& name) {
     auto c = std::make_unique<AnimatorController>();
     c->name = name;
-    c->Parameter("mapshow", AnimatorParameterType::Bool);
+    // The minimap's controller starts shown: the level start must hide it.
+    c->Parameter("mapshow", AnimatorParameterType::Bool, name == "fixture_map" ? 1.0f : 0.0f);
     // What the character components write: the walk and run flags, the jog blend, the flying flags.
     for (const char* p : {"walk", "run", "flyingstart", "flyingend"}) c->Parameter(p, AnimatorParameterType::Bool);
     c->Parameter("Blend", AnimatorParameterType::Float);
@@ -40,6 +52,14 @@ const AnimatorController* Controller(const std::string& name) {
     for (const char* s : {"idle", "sitting", "standing", "justwalk", "sitgesture", "surprised", "Jump"}) c->State(layer, s);
     c->State(c->AddLayer("Flying", 0), "Grounded");
     return static_cast<const AnimatorController*>(Assets::Add(AnimatorController::kAssetType, std::move(c)));
+}
+
+// The ad layer's and the timers' class-wide state.
+void ResetAdsAndTimers() {
+    TimersManager::ResetForTests();
+    Banner_Addition::ResetForTests();
+    Video_Ad_setup::ResetForTests();
+    Analytics::ResetForTests();
 }
 
 void ResetClassState() {
@@ -52,6 +72,7 @@ void ResetClassState() {
     AdManager::ResetForTests();
     AdLoad::ResetForTests();
     WatchVideo::ResetForTests();
+    ResetAdsAndTimers();
     selecteddogforcutscenes::ResetForTests();
     selectedpupyforcytscene::ResetForTests();
     Smart_Checkpoint::ResetForTests();
@@ -59,6 +80,15 @@ void ResetClassState() {
     MusicOn::ResetForTests();
     warnings::ResetForTests();
     DogShop::ResetForTests();
+    Control_Manager::ResetForTests();
+    modeselection::ResetForTests();
+    GameLoad::ResetForTests();
+    MenuManager::ResetForTests();
+    Patrolling_AI_Bot::ResetForTests();
+    pharmapatrolon::ResetForTests();
+    TheifRun::ResetForTests();
+    Run::ResetForTests();
+    car_enter_exit::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

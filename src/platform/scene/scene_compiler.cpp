@@ -107,14 +107,16 @@ public:
     FileCompiler(Session& s, const std::string* file, bool templateFile)
         : s_(s), file_(file), templateFile_(templateFile) {}
 
-    // Every error is charged to the budget too: aliases can copy a bad value as often as a good one.
+    // Every error is charged to the budget too, as a hundred values (an error costs more than a
+    // value to make): aliases can copy a bad value as often as a good one.
+    static constexpr size_t kErrorCost = 100;
     void Error(const Loc& at, const std::string& where, std::string message) {
-        Charge(at, 0, 1);
+        Charge(at, 0, kErrorCost);
         AddError(s_.errors, MakeError(at, where, std::move(message)));
     }
 
     void Error(SceneError e) {
-        Charge({file_, e.line, e.column}, 0, 1);
+        Charge({file_, e.line, e.column}, 0, kErrorCost);
         AddError(s_.errors, std::move(e));
     }
 

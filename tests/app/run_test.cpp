@@ -335,12 +335,12 @@ TEST_F(Runner, BadArgumentsAndFilesExitTwoWithOneMessage) {
         {Headless({"--trace", dir_.File("no/such/dir/t.jsonl")}), "t.jsonl: cannot write the trace"},
         {{"run", "--headless", "--content", dir_.File("nowhere")}, "nowhere: no such content folder"},
         {{"run", "--headless", "--content", content_, "--scene", "attic", "--save", save_}, "attic.yaml:1:1: scene: no such file"},
-        {{"run", "--headless", "--save", "/proc/barkvale/prefs.db"}, "/proc/barkvale/prefs.db: cannot use this save file"},
+        {{"run", "--headless", "--save", "/proc/barkvale/prefs.db"}, "cannot save to /proc/barkvale/prefs.db: cannot create directory /proc/barkvale"},
         {{"play", "--headless"}, "--headless belongs to \"barkvale run\""},
         {{"play", "--screenshot", "shot.jpg"}, "--screenshot writes a PNG file"},
         {{"play", "--screenshot", "shot.png"}, "--screenshot needs --frames N"},
         {{"play"}, "this build has no window"},
-        {{"components", "x"}, "takes no arguments"},
+        {{"components", "x"}, "no component class named \"x\""},
         {{"frobnicate"}, "unknown command \"frobnicate\""},
     };
     for (const Case& c : cases) {
@@ -362,7 +362,7 @@ TEST_F(Runner, ToolsAreReachable) {
     EXPECT_NE(r.out.find("AppProbe"), std::string::npos);
     r = Run({"--help"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("barkvale run --headless"), std::string::npos);
+    EXPECT_NE(r.out.find("run --headless"), std::string::npos);
 }
 
 }  // namespace

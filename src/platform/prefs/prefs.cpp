@@ -17,8 +17,11 @@
 namespace bv {
 namespace {
 
+// In one transaction with IF NOT EXISTS: two first starts on a new save both succeed.
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID";
+    "BEGIN IMMEDIATE; "
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID; "
+    "COMMIT";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
@@ -43,14 +46,10 @@ bool IsCorruption(sqlite3* db, int rc) {
     switch (rc & 0xff) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-        case SQLITE_PERM:
             return true;
-        case SQLITE_CANTOPEN: {
-            // Running out of descriptors or memory says nothing about the file.
-            const int err = db ? sqlite3_system_errno(db) : 0;
-            return err != EMFILE && err != ENFILE && err != ENOMEM;
-        }
         default:
+            // A file that cannot be opened (permissions, descriptors, memory) may be perfectly good.
+            (void)db;
             return false;
     }
 }
@@ -158,7 +157,14 @@ struct PrefStore::Impl {
     WriteListener onWrite;
     DeleteAllListener onDeleteAll;
 
-    ~Impl() { Close(); }
+    // The save's lock, held by a game (or a tool that writes) for as long as the store lives.
+    std::string lockedPath;
+    int lockFd = -1;
+
+    ~Impl() {
+        Close();
+        prefs_file::UnlockSave(lockedPath, lockFd);
+    }
 
     void Close() {
         sqlite3_finalize(upsert);
@@ -251,8 +257,9 @@ std::unique_ptr<PrefStore> PrefStore::InMemory() {
     return std::unique_ptr<PrefStore>(new PrefStore(std::make_unique<Impl>()));
 }
 
-std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) {
-    auto impl = std::make_unique<Impl>();
+std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) { return Open(path, std::make_unique<Impl>()); }
+
+std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::unique_ptr<Impl> impl) {
     auto memoryOnly = [&impl](const std::string& why) {
         LogError("prefs: " + why + "; writes will not persist this session");
         impl->Close();
@@ -261,6 +268,8 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) {
     if (path.empty()) return memoryOnly("no save location (neither XDG_DATA_HOME nor HOME is set)");
 
     std::string error;
+    // Anything but a regular file (a folder, a socket, a dangling link) is never moved aside.
+    if (!prefs_file::CheckSavePath(path, &error)) return memoryOnly(error);
     if (!prefs_file::EnsureParentDirectory(path, &error))
         return memoryOnly("cannot save to " + path + ": " + error);
     if (prefs_file::Exists(path))
@@ -291,19 +300,56 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) {
     return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
 }
 
+std::unique_ptr<PrefStore> PrefStore::OpenForGame(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "the save path is empty";
+        return nullptr;
+    }
+    if (!prefs_file::CheckSavePath(path, &error)) return nullptr;
+    std::string why;
+    if (!prefs_file::EnsureParentDirectory(path, &why)) {
+        error = "cannot save to " + path + ": " + why;
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->lockFd = prefs_file::LockSave(path, &error);
+    if (impl->lockFd < 0) return nullptr;
+    impl->lockedPath = path;
+    std::unique_ptr<PrefStore> store = Open(path, std::move(impl));
+    if (!store->persistent()) {
+        error = path + ": cannot use this save file (see the error above)";
+        return nullptr;
+    }
+    return store;
+}
+
 std::unique_ptr<PrefStore> PrefStore::OpenStrict(const std::string& path, bool create, std::string* error) {
+    if (path.empty()) {
+        *error = "the save path is empty";
+        return nullptr;
+    }
+    if (!prefs_file::CheckSavePath(path, error)) return nullptr;
+    int lockFd = -1;
+    if (create) {
+        if (!prefs_file::EnsureParentDirectory(path, error)) return nullptr;
+        lockFd = prefs_file::LockSave(path, error);
+        if (lockFd < 0) return nullptr;
+    }
     if (!prefs_file::Exists(path)) {
         if (!create) {
             *error = path + ": no such file";
             return nullptr;
         }
         std::string why;
-        if (!prefs_file::EnsureParentDirectory(path, &why) || !prefs_file::CreatePrivateFile(path, &why)) {
-            *error = path + ": " + why;
+        if (!prefs_file::CreatePrivateFile(path, &why)) {
+            *error = why;
+            prefs_file::UnlockSave(path, lockFd);
             return nullptr;
         }
     }
     auto impl = std::make_unique<Impl>();
+    impl->lockFd = lockFd;
+    impl->lockedPath = path;
     const Outcome out = impl->Attach(path);
     if (out.failure != Failure::None) {
         *error =

@@ -74,6 +74,10 @@ int Help(const std::vector<std::string>& args, const Context& c) {
         c.out << ProgramHelp();
         return 0;
     }
+    if (args[0] == "--help" || args[0] == "-h") {
+        c.out << HelpHelp();
+        return 0;
+    }
     const CommandEntry* command = args.size() == 1 ? FindCommand(args[0]) : nullptr;
     if (!command) {
         c.err << "barkvale help: no command named \"" << args[0] << "\"; see barkvale --help\n";

@@ -123,8 +123,7 @@ bool OpenLogFile(const std::string& path) {
     s.file = OpenPrivate(path, s.size);
     if (!s.file) return false;
     s.path = path;
-    if (s.size >= kLogFileLimit) RotateLogFile();
-    return s.file != nullptr;
+    return true;
 }
 
 void CloseLogFile() {

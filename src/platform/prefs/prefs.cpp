@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -194,16 +196,19 @@ struct PrefStore::Impl {
         // Until the file is accepted, closing must not checkpoint: a rejected file keeps its bytes.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        Outcome out = QuickCheck(db);
+        // One read transaction: another process creating the table meanwhile is seen whole or not at all.
+        Outcome out = Exec(db, "BEGIN", "reading");
+        if (out.failure == Failure::None) out = QuickCheck(db);
         bool hasTable = false;
         if (out.failure == Failure::None) out = CheckSchema(db, &hasTable);
         ValueMap loaded;
         if (out.failure == Failure::None && hasTable) out = LoadValues(db, &loaded);
+        if (out.failure == Failure::None) out = Exec(db, "COMMIT", "reading");
         if (out.failure != Failure::None) return out;
         values = std::move(loaded);
         if (!writable()) return {};
 
-        out = Exec(db, "PRAGMA journal_mode = WAL", "switching to WAL");
+        out = SwitchToWal();
         if (out.failure == Failure::None) out = Exec(db, "PRAGMA synchronous = FULL", "setting synchronous");
         if (out.failure == Failure::None && !hasTable) out = Exec(db, kCreateTable, "creating the table");
         if (out.failure != Failure::None) return out;
@@ -216,6 +221,18 @@ struct PrefStore::Impl {
     }
 
     bool writable() const { return db && sqlite3_db_readonly(db, "main") == 0; }
+
+    // Changing the journal mode needs the file to itself and does not wait for it (the busy timeout
+    // does not apply), so a second process opening the same new save retries for a while.
+    Outcome SwitchToWal() {
+        Outcome out;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            out = Exec(db, "PRAGMA journal_mode = WAL", "switching to WAL");
+            if (out.failure == Failure::None || (sqlite3_errcode(db) & 0xff) != SQLITE_BUSY) return out;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return out;
+    }
 
     bool Write(std::string_view key, int value) {
         if (!upsert) {

@@ -87,8 +87,7 @@ int RunPrefsTool(const std::vector<std::string>& args, std::ostream& out, std::o
     for (const auto& [key, value] : cmd.sets) ok = ok && store->SetInt(key, value);
     if (!ok) {
         // The listing would show values that are not on disk: none is printed.
-        err << "barkvale prefs: " << path << ": the changes could not be saved (see the error above); "
-            << "the save holds what it held before the first change that failed\n";
+        err << "barkvale prefs: " << path << ": not every change could be saved (see the error above)\n";
         return 2;
     }
     for (const auto& [key, value] : store->All()) out << key << '=' << value << '\n';

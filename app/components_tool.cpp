@@ -82,7 +82,8 @@ std::string ValueJson(const TypeDesc& t, const void* field) {
         }
         case TypeKind::ObjectRef:
         case TypeKind::ComponentRef:
-        case TypeKind::Binding: return "null";
+        case TypeKind::Binding:
+        case TypeKind::Original: return "null";
     }
     return "null";
 }

@@ -1,7 +1,5 @@
 #include "script.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +10,12 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/content/yaml_document.h"
+
 namespace bv {
 namespace {
+
+using yaml::Node;
 
 constexpr const char* kActions =
     "wait, wait until, hold, release, tap, press, click, walk to, expect, screenshot";
@@ -85,7 +87,7 @@ double Seconds(const std::string& what, const std::string& text) {
     return v;
 }
 
-std::string Scalar(const YAML::Node& node, const std::string& what) {
+std::string Scalar(const Node& node, const std::string& what) {
     if (!node.IsScalar()) throw StepError{what + ": expected a single value, not a list or a map"};
     return node.Scalar();
 }
@@ -104,11 +106,10 @@ Condition ConditionOf(const std::string& what, const std::string& text) {
     return c;
 }
 
-void ReadStep(const YAML::Node& node, ScriptStep& step) {
+void ReadStep(const Node& node, ScriptStep& step) {
     if (!node.IsMap()) throw StepError{"a step is a map such as \"- wait: 1\" (steps: " + std::string(kActions) + ")"};
     std::string action;
-    // Optionals: assigning one YAML::Node to another writes into it instead of rebinding it.
-    std::optional<YAML::Node> value, timeout, within;
+    std::optional<Node> value, timeout, within;
     for (const auto& kv : node) {
         const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
         if (key == "timeout") {
@@ -234,33 +235,30 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
         error = file + ": the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
         return false;
     }
-    YAML::Node root;
-    try {
-        root = YAML::Load(text);
-    } catch (const YAML::Exception& e) {
-        error = file + ":" + std::to_string(e.mark.line + 1) + ":" + std::to_string(e.mark.column + 1) + ": " + e.msg;
+    yaml::Document doc;
+    yaml::ParseError bad;
+    if (!doc.Parse(text, bad)) {
+        error = file + ":" + std::to_string(bad.line) + ":" + std::to_string(bad.column) + ": " + bad.message;
         return false;
     }
+    const Node root = doc.root();
     if (!root || root.IsNull()) {
         error = file + ": the script has no steps";
         return false;
     }
     if (!root.IsSequence()) {
-        error = file + ":" + std::to_string(root.Mark().line + 1) + ": a script is a list of steps (\"- wait: 1\")";
+        error = file + ":" + std::to_string(root.line()) + ": a script is a list of steps (\"- wait: 1\")";
         return false;
     }
     int index = 0;
-    for (const YAML::Node& node : root) {
+    for (const Node& node : root) {
         ScriptStep step;
         step.index = ++index;
-        step.line = node.Mark().line + 1;
+        step.line = node.line();
         try {
             ReadStep(node, step);
         } catch (const StepError& e) {
             error = file + ":" + std::to_string(step.line) + ": step " + std::to_string(step.index) + ": " + e.message;
-            return false;
-        } catch (const YAML::Exception& e) {
-            error = file + ":" + std::to_string(step.line) + ": step " + std::to_string(step.index) + ": " + e.msg;
             return false;
         }
         out.steps.push_back(std::move(step));

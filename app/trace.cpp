@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -21,16 +21,10 @@
 namespace bv {
 namespace {
 
-// Checkpoint kinds are recognised by their class names ("Smart_Checkpoint", "ending_chkpoint").
-bool IsCheckpointClass(const std::string& name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower.find("checkpoint") != std::string::npos || lower.find("chkpoint") != std::string::npos;
-}
-
+// Checkpoint classes say so when they register (ClassInfo::Checkpoint).
 bool HasCheckpoint(const GameObject& go) {
     for (const auto& c : go.components())
-        if (IsCheckpointClass(c->className())) return true;
+        if (c->classInfo().checkpoint) return true;
     return false;
 }
 

@@ -1,12 +1,15 @@
 // Scene loading end to end (read, parse, check, link, build, switch) for a scene of 1,000 objects,
 // the same without building, and making 1,000 run-time copies of a template of 50 objects.
 // "per_object" and "per_copy" are the figures to hold against the targets (100 us per loaded object).
+// BM_ColdLoad1000 is the first load of a plain 1,000-object scene, with the previous copy's teardown
+// and the forgetting of the kept scenes outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "platform/scene/scene_data.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_source.h"
 #include "platform/scene/template.h"
 
 namespace bv {
@@ -63,6 +67,8 @@ struct Files {
         SceneFiles::SetTemplatesDir(dir.string());
         WriteScene();
         WriteTemplate();
+        WritePlain("plain1000_inactive", false);
+        WritePlain("plain1000_active", true);
     }
     ~Files() { std::filesystem::remove_all(dir); }
 
@@ -91,6 +97,15 @@ struct Files {
                     << "                  - {point: Levels/L" << l << "/c0, time: 2}\n";
             }
         }
+    }
+
+    // 1,000 objects at the top of the scene, each with a position and one component with an int field.
+    void WritePlain(const char* name, bool active) const {
+        std::ofstream out(dir / (std::string(name) + ".yaml"));
+        out << "objects:\n";
+        for (int i = 0; i < 1000; ++i)
+            out << "  - name: o" << i << "\n    active: " << (active ? "true" : "false") << "\n    position: ["
+                << i << ", 0, " << i % 10 << "]\n    components:\n      Marker: {kind: " << i << "}\n";
     }
 
     // A root with 7 groups of 6 objects and 1 marker each: 50 objects, referring inside the copy.
@@ -133,6 +148,30 @@ void BM_LoadScene1000(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene1000)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A cold load: read, parse, check, link, build and switch, into a fresh world each time.
+void BM_ColdLoad1000(benchmark::State& state) {
+    TheFiles();
+    const char* scene = state.range(0) ? "plain1000_active" : "plain1000_inactive";
+    auto world = std::make_unique<World>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        world = std::make_unique<World>();
+        SceneLoader& loader = SceneLoader::Of(*world);
+        SceneLoader::ForgetReadScenes();
+        state.ResumeTiming();
+        if (!loader.LoadNow(scene)) {
+            state.SkipWithError(JoinErrors(loader.errors()).c_str());
+            break;
+        }
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_object"] =
+        benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ColdLoad1000)->ArgName("active")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Reading, checking and linking only: what `barkvale validate` and a background load's first frames do.
 void BM_CompileScene1000(benchmark::State& state) {
     TheFiles();
@@ -148,6 +187,22 @@ void BM_CompileScene1000(benchmark::State& state) {
         benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CompileScene1000)->Unit(benchmark::kMillisecond);
+
+// Reading and parsing alone of the game's gameplay scene (every level of the three modes), the part
+// every first load and every `barkvale validate` pays.
+void BM_ParseGameplayScene(benchmark::State& state) {
+    const std::string file = Assets::ContentDir() + "/scenes/gameplay.yaml";
+    for (auto _ : state) {
+        scene::Source source;
+        scene::ReadSource(file, {}, source);
+        if (source.status != scene::Source::Ok) {
+            state.SkipWithError(("no readable " + file).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(source.root);
+    }
+}
+BENCHMARK(BM_ParseGameplayScene)->Unit(benchmark::kMillisecond);
 
 // Building and switching only, from a scene already read and checked: the rest of a load.
 void BM_BuildScene1000(benchmark::State& state) {

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 # Usage: tools/deps.sh [--desktop] [--ci]
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config libglm-dev libyaml-cpp-dev libsqlite3-dev libbullet-dev
+pkgs=(cmake ninja-build g++ pkg-config libglm-dev libyaml-dev libsqlite3-dev libbullet-dev
       librecast-dev libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libimgui-dev libstb-dev
       fonts-dejavu-core)
 for arg in "$@"; do

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/scene/template.h"
 #include "trace.h"
 
 namespace bv {
@@ -101,6 +102,12 @@ std::string FieldText(const TypeDesc& type, const void* at, int depth = 0) {
                 first = false;
             }
             return out + "}";
+        }
+        case TypeKind::Original: {
+            const auto* o = static_cast<const Original*>(at);
+            if (const GameObject* go = o->object.get()) return go->Path();
+            if (o->tmpl) return "template \"" + std::string(o->tmpl.name()) + "\"";
+            return "(none)";
         }
         case TypeKind::Binding: {
             const auto* b = static_cast<const CallBinding*>(at);

@@ -1,5 +1,9 @@
 #include "ads/ad_load.h"
 
+#include <algorithm>
+
+#include "uifx/timer.h"
+
 namespace bv {
 
 Ref<AdLoad> AdLoad::Instance;
@@ -17,25 +21,44 @@ BV_REGISTER_COMPONENT(AdLoad);
 void AdLoad::Awake() {
     // The newest panel wins: an older one left over from an earlier scene goes.
     if (Instance && Instance.get() != this) world().Destroy(&Instance->gameObject());
-    Instance = this;
     world().KeepAcrossLoads(&gameObject());
-    SetPanelShown(false);
-}
-
-void AdLoad::SetPanelShown(bool shown) {
-    if (loadingCanvas) loadingCanvas->gameObject().SetActive(shown);
-    if (loadingFiller) loadingFiller->SetFillAmount(0);
+    Instance = this;
+    SetCanvasShown(false);
 }
 
 void AdLoad::ShowPanel(std::function<void()> onComplete) {
-    SetPanelShown(true);
-    StartSequence(Run(std::move(onComplete)));
+    SetCanvasShown(true);
+    SetFill(0);
+    Ref<AdLoad> self(this);
+    auto timer = std::make_shared<Timer>(timeBeforeLoad + LoadingTime + timeafterLoad, [self, onComplete] {
+        if (onComplete) onComplete();
+        if (!self) return;
+        self->SetCanvasShown(false);
+        self->SetFill(0);
+    });
+    timer->AddCallback(TimedCallback(timeBeforeLoad, [self] {
+        if (self) self->StartFiller();
+    }));
+    timer->SetOwner(&gameObject()).UseUnscaledTime(true);
+    TimersManager::Add(std::move(timer));
 }
 
-Sequence AdLoad::Run(std::function<void()> onComplete) {
-    co_await WaitRealSeconds(timeBeforeLoad + LoadingTime + timeafterLoad);
-    if (onComplete) onComplete();
-    SetPanelShown(false);
+void AdLoad::StartFiller() {
+    Ref<AdLoad> self(this);
+    auto filler = std::make_shared<Timer>(LoadingTime, nullptr);
+    filler->AddOnUpdateAction([self](float passed) {
+        if (self) self->SetFill(self->LoadingTime > 0 ? std::min(passed / self->LoadingTime, 1.0f) : 1.0f);
+    });
+    filler->SetOwner(&gameObject()).UseUnscaledTime(true);
+    TimersManager::Add(std::move(filler));
+}
+
+void AdLoad::SetCanvasShown(bool shown) {
+    if (loadingCanvas) loadingCanvas->gameObject().SetActive(shown);
+}
+
+void AdLoad::SetFill(float amount) {
+    if (loadingFiller) loadingFiller->SetFillAmount(amount);
 }
 
 }  // namespace bv

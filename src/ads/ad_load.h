@@ -1,7 +1,8 @@
-// The short loading panel that screens and the pause menu put up before they change panel or scene:
-// it shows, and after timeBeforeLoad + LoadingTime + timeafterLoad seconds of real time (so it also
-// runs while the game is paused) it runs the caller's completion step and hides again. This is a thin
-// stand-in without the filling bar's animation; the ad layer replaces its body.
+// The short full-screen loading panel that screens and the pause menu put up before they change panel
+// or scene: an empty bar for `timeBeforeLoad`, a bar filling over `LoadingTime`, a full bar for
+// `timeafterLoad`, all in real time (so it also runs while the game is paused); then the caller's
+// completion step runs and the panel hides. The panel survives scene loads; a panel that comes with a
+// newly loaded scene replaces the old one.
 #pragma once
 #include <functional>
 
@@ -22,8 +23,9 @@ public:
 
     void Awake() override;
 
-    // Returns at once; `onComplete` (may be empty) runs once when the panel closes. A panel destroyed
-    // before then never completes.
+    // Returns at once; `onComplete` (may be empty) runs once when the panel's time is up, and the panel
+    // hides right after. A panel destroyed before then never completes. Overlapping calls each run
+    // their own timers; the first to finish hides the panel.
     void ShowPanel(std::function<void()> onComplete);
     void ShowPanelOnly() { ShowPanel(nullptr); }
 
@@ -31,8 +33,9 @@ public:
     static void Reflect(ClassInfo<AdLoad>& c);
 
 private:
-    Sequence Run(std::function<void()> onComplete);
-    void SetPanelShown(bool shown);
+    void StartFiller();
+    void SetCanvasShown(bool shown);
+    void SetFill(float amount);
 };
 
 }  // namespace bv

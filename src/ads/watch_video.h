@@ -1,8 +1,8 @@
 // The one entry point through which every offer trades a watched rewarded video for its reward. The
-// caller hands two steps: one for a video watched to its reward (run on a later frame through the
-// main-thread executor), one for no video at hand (run at once, before the call returns). A later
-// request replaces the stored pair. This is a thin stand-in: the outcome is chosen with
-// SetSimulatedOutcome; the ad layer replaces its body with the platform's rewarded ads.
+// caller hands two steps: one for a video watched to its reward (run when the ad pays, on the main
+// thread), one for no video at hand (run at once, before the call returns). A video closed early or
+// one that fails to show runs neither. A later request replaces the stored pair, so a reward that
+// arrives after a newer request runs the newer step.
 #pragma once
 #include <functional>
 
@@ -13,13 +13,14 @@ namespace bv {
 class WatchVideo : public Behaviour {
 public:
     using Callback = std::function<void()>;
-    enum class Outcome { Watched, NotAvailable, ClosedEarly };
 
-    static void WatchRewardedVideo(Callback watched, Callback notWatched);
+    static Callback currentVideoWatchedCallback;
+    static Callback currentVideoNotWatchedCallback;
 
-    static void SetSimulatedOutcome(Outcome outcome);
-    static int requests();
-    // Back to "watched", no stored pair, no requests (test fixtures).
+    static void WatchRewardedVideo(Callback VideoWatchedCallback, Callback VideoNotWatchedCallback);
+    // The showing part of WatchRewardedVideo, for the pair stored now.
+    static void ShowRewardedInterstitialAd();
+
     static void ResetForTests();
 };
 

@@ -1,9 +1,12 @@
 // GameManager: creation, the first-frame level start, the per-frame work, and the touch controls.
+#include <algorithm>
+
 #include "level/game_manager.h"
 
 #include "ads/ad_manager.h"
-#include "level/by_name.h"
+#include "level/list_entry.h"
 #include "level/progress_keys.h"
+#include "npc/patrol.h"
 #include "platform/kits/input.h"
 #include "platform/kits/touch_controls.h"
 #include "platform/physics/character_controller.h"
@@ -200,12 +203,11 @@ void GameManager::Awake() {
 
 const GameManager::Mode* GameManager::CurrentMode() const {
     if (!keys::IsMode(check_currunt_mode)) return nullptr;
-    const auto m = static_cast<size_t>(check_currunt_mode);
-    if (m >= Total_Modes.size()) {
-        LogWarning("GameManager.Total_Modes has no entry " + std::to_string(m));
-        return nullptr;
-    }
-    return &Total_Modes[m];
+    return EntryAt(Total_Modes, check_currunt_mode, "GameManager.Total_Modes");
+}
+
+const std::string& GameManager::NextLevelKey(int mode) const {
+    return mode == keys::kFamily ? key_M1 : mode == keys::kTraining ? key_M2 : key_M3;
 }
 
 void GameManager::Start() {
@@ -215,23 +217,19 @@ void GameManager::Start() {
     const Mode* record = CurrentMode();
     if (keys::IsMode(mode)) {
         if (mode == keys::kTraining) SetShown(Park, true);
-        const std::string& nextKey = mode == 0 ? key_M1 : mode == 1 ? key_M2 : key_M3;
-        ID = Prefs::GetInt(nextKey);
-        if (ID < 0) {
-            // A damaged save: play the first level rather than index outside every list.
-            LogWarning("GameManager: \"" + nextKey + "\" holds " + std::to_string(ID) +
-                       ", which is no level; starting level 0");
-            ID = 0;
-        }
+        const std::string& nextKey = NextLevelKey(mode);
+        const int saved = Prefs::GetInt(nextKey);
+        ID = std::clamp(saved, 0, keys::LevelCount(mode) - 1);
+        if (ID != saved)
+            // A damaged or hand-edited save: play the nearest level, and never count on past the mode.
+            LogWarning("GameManager: \"" + nextKey + "\" holds " + std::to_string(saved) + ", which is no level; starting level " +
+                       std::to_string(ID));
         AnalyticsSink::LogEvent(keys::LevelStartEvent(mode, ID));
         if (record) {
             SetShown(SlotAt(record->Levels, ID, "GameManager.Total_Modes.Levels"), true);
-            if (InfoText) {
-                if (static_cast<size_t>(ID) < record->Instruction.size())
-                    InfoText->text = record->Instruction[static_cast<size_t>(ID)];
-                else
-                    LogWarning("GameManager.Total_Modes.Instruction has no entry " + std::to_string(ID));
-            }
+            if (InfoText)
+                if (auto* text = EntryAt(record->Instruction, ID, "GameManager.Total_Modes.Instruction"))
+                    InfoText->text = *text;
         }
         if (ID < Prefs::GetInt(keys::UnlockedLevelKey(mode)) && skiplevelbtn) skiplevelbtn->interactable = false;
         if (ID == keys::LevelCount(mode) - 1) SetShown(skiplevelbtn, false);
@@ -322,7 +320,7 @@ void GameManager::ApplyLevelProps() {
     if (ID == 0) SetCarCollider(false), SetShown(door_pet, false);
     if (ID == 6) {
         SetShown(doginhand, true);
-        if (PlayerSpawnPosition.size() > 6) SetShown(PlayerSpawnPosition[6], true);
+        if (auto* spawn = EntryAt(PlayerSpawnPosition, 6, "GameManager.PlayerSpawnPosition")) SetShown(*spawn, true);
     }
     if (ID == 15) {
         const int breed = Prefs::GetInt(keys::kSelectedDog);
@@ -351,6 +349,7 @@ void GameManager::CarPosiTion() {
 
 void GameManager::Update() {
     if (Input::GetKey(Key::N)) world().RequestLoad("LevelSelection");
+    // A level without an intro record was reported when its intro started.
     if (StartScene && CutSceneCam && ID >= 0 && static_cast<size_t>(ID) < CutSceneNo.size()) {
         if (const auto& target = CutSceneNo[static_cast<size_t>(ID)].TargetPoint) {
             Transform& cam = CutSceneCam->transform();
@@ -375,8 +374,8 @@ void GameManager::HideCanvas() {
 }
 
 void GameManager::ShowCanvas() {
-    auto button = [this](size_t i, bool shown) {
-        if (i < CfppButtons.size()) SetShown(CfppButtons[i], shown);
+    auto button = [this](int i, bool shown) {
+        if (auto* b = EntryAt(CfppButtons, i, "GameManager.CfppButtons")) SetShown(*b, shown);
     };
     if (ButonsCanvas) ButonsCanvas->SetEnabled(true);
     button(0, true);
@@ -392,7 +391,7 @@ void GameManager::ShowCanvas() {
             for (const Ref<GameObject>* dog : {&racedog, &racedog_2, &racedog_3}) {
                 if (!*dog) continue;
                 if (auto* a = (*dog)->GetComponent<Animator>()) a->SetEnabled(true);
-                SetEnabledByName(dog->get(), "Patrol", true);
+                SetPatrolEnabled(dog->get(), true);
             }
             for (const Ref<GameObject>* dog : {&racedog, &racedog_3})
                 if (*dog)

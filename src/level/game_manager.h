@@ -68,10 +68,12 @@ public:
     AssetRef<Material> skyboxMaterial;
     std::vector<int> LevelScore;  // coin reward by level index
     // Held for level scripts.
+    // picksound_ is the field the level scripts mean by "GameManager.picksound".
     AssetRef<AudioClip> Breakthings, Handwash, dogbark, hitsount, picksound_, Hit_withcones;
-    Ref<GameObject> COinsModel, BoneModel;
+    // What the coin, bone, hit and breakage scripts copy: a template, or a model kept in the scene.
+    Original COinsModel, BoneModel;
     Ref<Text> cointext, bonetext;
-    Ref<GameObject> HitParticle, BrokenCrate, BrokenDrum;  // spawn templates
+    Original HitParticle, BrokenCrate, BrokenDrum;
     Ref<GameObject> joystickHand;
     Ref<GameObject> coindeduction_box;
     Ref<Text> coindeduction;
@@ -189,6 +191,8 @@ public:
 
 private:
     const Mode* CurrentMode() const;
+    // key_M1, key_M2 or key_M3 for the mode (a valid one).
+    const std::string& NextLevelKey(int mode) const;
     void ChoosePreset();
     void ApplyLevelProps();
     void SetCarCollider(bool on);

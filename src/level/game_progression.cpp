@@ -21,11 +21,6 @@ void GameProgression::Reflect(ClassInfo<GameProgression>& c) {
 BV_REGISTER_COMPONENT(GameProgression);
 
 void GameProgression::Start() {
-    if (key.empty()) {
-        // Without a key the guide could not remember being shown and would show on every visit.
-        LogWarning("GameProgression on '" + gameObject().Path() + "': field key is empty; the guide is not shown");
-        return;
-    }
     if (Prefs::GetInt(key) != 0) return;
     if (SetPatent && Main_btns && parent) Main_btns->gameObject().SetParent(parent.get());
     level::SetShown(fade, true);

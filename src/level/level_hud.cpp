@@ -4,9 +4,13 @@
 
 #include "ads/ad_load.h"
 #include "ads/ad_manager.h"
-#include "level/by_name.h"
+#include "checkpoints/talking_checkpoint.h"
+#include "frontend/cutscene_sets.h"
 #include "level/game_manager.h"
+#include "level/list_entry.h"
 #include "level/progress_keys.h"
+#include "npc/car.h"
+#include "npc/patrol.h"
 #include "platform/physics/character_controller.h"
 #include "platform/prefs/prefs.h"
 #include "player/player_active.h"
@@ -86,7 +90,7 @@ void GameManager::InfoOK() {
             if (ID == 1 || ID == 5 || ID == 15) SetCarCollider(true);
             if (ID == 8) {
                 // The level begins seated in the car.
-                if (Car) CallOnObject(Car.get(), "wait");
+                if (auto* car = Car ? Car->GetComponent<car_enter_exit>() : nullptr) car->wait();
                 SetShown(Player, false);
             }
             break;
@@ -127,9 +131,9 @@ void GameManager::Pause() {
     Ref<GameManager> self(this);
     AfterPanel([self] {
         if (!self) return;
-        if (const Mode* m = self->CurrentMode(); m && self->pause_txt && self->ID >= 0 &&
-                                                 static_cast<size_t>(self->ID) < m->Instruction.size())
-            self->pause_txt->text = m->Instruction[static_cast<size_t>(self->ID)];
+        if (const Mode* m = self->CurrentMode(); m && self->pause_txt)
+            if (auto* text = EntryAt(m->Instruction, self->ID, "GameManager.Total_Modes.Instruction"))
+                self->pause_txt->text = *text;
         SetShown(self->PauseBox, true);
     });
 }
@@ -161,7 +165,8 @@ void GameManager::timescale() { SetTimeScale(0); }
 
 void GameManager::DialogueCheck() {
     ButtonClickSound();
-    if (TriggerParticle) CallOnObject(TriggerParticle.get(), "NextDialogue");
+    if (!TriggerParticle) return;
+    if (auto* talk = TriggerParticle->GetComponent<Talking_Checkpoint>()) talk->NextDialogue();
 }
 
 void GameManager::TutorialFun() {
@@ -176,10 +181,8 @@ void GameManager::Hide_target(Ref<GameObject> target) { SetShown(target, false);
 
 GameObject* GameManager::CutsceneDog() const {
     // The cut-scene dog set keeps one dog per breed.
-    Component* set = FindComponentByName(world(), "selecteddogforcutscenes");
-    auto* dogs = FieldByName<std::vector<Ref<GameObject>>>(set, "dogs");
-    if (!dogs) return nullptr;
-    return SlotAt(*dogs, Prefs::GetInt(keys::kSelectedDog), "selecteddogforcutscenes.dogs").get();
+    auto set = selecteddogforcutscenes::Instance;
+    return set ? set->ChosenDog() : nullptr;
 }
 
 namespace {
@@ -216,7 +219,7 @@ void GameManager::Stand() {
 void GameManager::Walk() {
     ButtonClickSound();
     GameObject* dog = CutsceneDog();
-    SetEnabledByName(dog, "Patrol", true);
+    SetPatrolEnabled(dog, true);
     PlayNow(dog, "justwalk");
     PlayNow(Player.get(), "sitgesture");
     lookAt = true;

@@ -1,5 +1,6 @@
 // GameManager: the level intro flight and the screen fade.
 #include "level/game_manager.h"
+#include "level/list_entry.h"
 
 namespace bv {
 
@@ -10,18 +11,16 @@ void GameManager::f_StartCutScene() {
     SetShown(CutSceneCam, true);
     StartScene = true;
     static const StartCutScene kNoIntro{};
-    const bool known = ID >= 0 && static_cast<size_t>(ID) < CutSceneNo.size();
-    if (!known)
-        LogWarning("GameManager.CutSceneNo has no entry " + std::to_string(ID) +
-                   "; the instruction box opens after the default time");
-    const StartCutScene& intro = known ? CutSceneNo[static_cast<size_t>(ID)] : kNoIntro;
+    // Without a record the instruction box opens after the default time.
+    const StartCutScene* known = EntryAt(CutSceneNo, ID, "GameManager.CutSceneNo");
+    const StartCutScene& intro = known ? *known : kNoIntro;
     if (CutSceneCam && intro.StartPoint) {
         Transform& cam = CutSceneCam->transform();
         cam.SetPositionAndRotation(intro.StartPoint->transform().position(), intro.StartPoint->transform().rotation());
         cam.SetPosition(cam.position() + cam.forward() * time().deltaTime);
     }
     // Update flies the camera towards TargetPoint until the instruction box opens.
-    Invoke("ShowInfoBox", intro.TimeOfScene);
+    Invoke(&GameManager::ShowInfoBox, intro.TimeOfScene);
 }
 
 namespace {

@@ -1,8 +1,11 @@
 // GameManager: the success camera, progress, the success / rating / mode boxes with their coins, the
 // failure and skip boxes, double coins, and the buttons that leave the level.
+#include <algorithm>
+
 #include "ads/ad_manager.h"
 #include "ads/watch_video.h"
 #include "level/game_manager.h"
+#include "level/list_entry.h"
 #include "level/progress_keys.h"
 #include "level/score_manager.h"
 #include "platform/prefs/prefs.h"
@@ -40,17 +43,17 @@ void GameManager::LevelUP() {
     const int mode = check_currunt_mode;
     if (!keys::IsMode(mode)) return;
     AnalyticsSink::LogEvent(keys::LevelEndEvent(mode, ID));
-    const std::string next = keys::NextLevelKey(mode);
+    const std::string& next = NextLevelKey(mode);
     const std::string unlocked = keys::UnlockedLevelKey(mode);
-    ID = ID + 1;
+    // Past the last level is the mode's end (20 or 15), and no further.
+    ID = std::clamp(ID, -1, keys::LevelCount(mode) - 1) + 1;
     Prefs::SetInt(next, ID);
     if (Prefs::GetInt(unlocked) < Prefs::GetInt(next)) Prefs::SetInt(unlocked, Prefs::GetInt(next));
 }
 
 int GameManager::LevelReward(int index) const {
-    if (index >= 0 && static_cast<size_t>(index) < LevelScore.size()) return LevelScore[static_cast<size_t>(index)];
-    LogWarning("GameManager.LevelScore has no entry " + std::to_string(index) + "; the level pays nothing");
-    return 0;
+    const int* reward = EntryAt(LevelScore, index, "GameManager.LevelScore");
+    return reward ? *reward : 0;
 }
 
 void GameManager::ShowSuccessBox() {
@@ -63,26 +66,26 @@ void GameManager::ShowSuccessBox() {
         } else {
             SetShown(SuccessBox, true);
             SetShown(BannerImage, true);
-            Invoke("ShowLargeBanner", 0.5f);
+            Invoke(&GameManager::ShowLargeBanner, 0.5f);
         }
     } else if (mode == keys::kAdventure && ID == 15) {
         SetShown(Success_box_1, true);
         SetShown(blackImage, true);
-        Invoke("ShowLargeBanner", 0.5f);
+        Invoke(&GameManager::ShowLargeBanner, 0.5f);
     } else if ((mode == keys::kFamily || mode == keys::kTraining) && ID == 20) {
         SetShown(Success_box_1, false);
         SetShown(Newmodebox, true);
-        const size_t picture = mode == keys::kFamily ? 0 : 1;
-        if (NextMode && picture < NextModeSprite.size())
-            if (auto* img = NextMode->GetComponent<Image>()) img->sprite = NextModeSprite[picture];
+        const int picture = mode == keys::kFamily ? 0 : 1;
+        if (auto* sprite = EntryAt(NextModeSprite, picture, "GameManager.NextModeSprite"); sprite && NextMode)
+            if (auto* img = NextMode->GetComponent<Image>()) img->sprite = *sprite;
         Prefs::SetInt(mode == keys::kFamily ? keys::kTrainingUnlocked : keys::kAdventureUnlocked, 1);
-        Invoke("ShowLargeBanner", 0.5f);
+        Invoke(&GameManager::ShowLargeBanner, 0.5f);
     } else {
         if (keys::IsMode(mode)) {
             SetShown(SuccessBox, true);
             SetShown(BannerImage, true);
         }
-        Invoke("ShowLargeBanner", 0.5f);
+        Invoke(&GameManager::ShowLargeBanner, 0.5f);
     }
     HideCanvas();
     if (ID != 20) {
@@ -90,7 +93,7 @@ void GameManager::ShowSuccessBox() {
         if (PlayerReward) PlayerReward->text = std::to_string(reward);
         ScoreManager::AddToStoredBalance(reward);
     }
-    Invoke("ShowAd", 1);
+    Invoke(&GameManager::ShowAd, 1);
 }
 
 void GameManager::ShowLargeBanner() {
@@ -109,7 +112,8 @@ void GameManager::SuccessNext() {
 
 void GameManager::SuccessRestart() {
     ButtonClickSound();
-    if (keys::IsMode(check_currunt_mode)) Prefs::SetInt(keys::NextLevelKey(check_currunt_mode), ID - 1);
+    if (keys::IsMode(check_currunt_mode))
+        Prefs::SetInt(NextLevelKey(check_currunt_mode), std::clamp(ID - 1, 0, keys::LevelCount(check_currunt_mode) - 1));
     world().RequestLoad("Loading");
 }
 
@@ -140,12 +144,13 @@ void GameManager::NoRate() { ButtonClickSound(); }
 void GameManager::ShowVideoNotAvailable() { SetShown(VideoNotAvailPopup, true); }
 
 void GameManager::DoubleCoins() {
-    // The success box has paid the reward once already; the video pays it once more.
+    // The success box has paid the reward once already; the video pays it once more and shows the
+    // award as doubled.
     Ref<GameManager> self(this);
     WatchVideo::WatchRewardedVideo(
         [self] {
             if (!self) return;
-            ScoreManager::Award(self->LevelReward(self->ID));
+            ScoreManager::AwardDouble(self->LevelReward(self->ID));
             SetShown(self->Donjob, false);
             SetShown(self->Levelcompletepop, true);
             if (self->Watch_video) self->Watch_video->interactable = false;
@@ -160,7 +165,7 @@ void GameManager::DoubleCoins() {
 void GameManager::ShowFailedBox() {
     if (Prefs::GetInt(keys::kSounds) == 0 && FailSound)
         if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(FailSound, 1);
-    Invoke("FailedBox1", 2);
+    Invoke(&GameManager::FailedBox1, 2);
 }
 
 void GameManager::FailedBox1() {

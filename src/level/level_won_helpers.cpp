@@ -17,7 +17,7 @@ BV_REGISTER_COMPONENT(LEVELUP);
 
 void LEVELUP::Start() {
     if (nottime) Win();
-    else Invoke("Win", 1.5f);  // game time: a paused level does not win
+    else Invoke(&LEVELUP::Win, 1.5f);  // game time: a paused level does not win
 }
 
 void LEVELUP::Win() {
@@ -31,7 +31,7 @@ void success::Reflect(ClassInfo<success>& c) {
 }
 BV_REGISTER_COMPONENT(success);
 
-void success::Start() { Invoke("Win", time_); }
+void success::Start() { Invoke(&success::Win, time_); }
 void success::Win() { WinLevel(); }
 
 void BeforComplete::Reflect(ClassInfo<BeforComplete>& c) {
@@ -43,7 +43,7 @@ void BeforComplete::Reflect(ClassInfo<BeforComplete>& c) {
 }
 BV_REGISTER_COMPONENT(BeforComplete);
 
-void BeforComplete::Start() { Invoke("ShowNoThanks", 1); }
+void BeforComplete::Start() { Invoke(&BeforComplete::ShowNoThanks, 1); }
 void BeforComplete::ShowNoThanks() { SetShown(NoThanks, true); }
 
 void BeforComplete::OnClick() {

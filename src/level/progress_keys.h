@@ -10,10 +10,28 @@ inline constexpr const char* kCoins = "PlayerCoins";
 inline constexpr const char* kGotoPlayer = "goto_player";
 inline constexpr const char* kSelectedDog = "selecteddog";
 inline constexpr const char* kSounds = "sounds";
+inline constexpr const char* kJoystickHint = "joy";  // 1 once the stick hint was shown
 inline constexpr const char* kRated = "Rated";
 inline constexpr const char* kTrainingUnlocked = "Newmode";
 inline constexpr const char* kAdventureUnlocked = "AdventureMode";
 inline constexpr const char* kRewardScore = "rewardscore";
+
+// The front end's keys: screens, the dog shop, the daily reward and the settings.
+inline constexpr const char* kSelectedPuppy = "selectedpuppy";
+inline constexpr const char* kMusic = "music";
+inline constexpr const char* kControls = "Controls";
+inline constexpr const char* kMenuVisited = "loading";
+inline constexpr const char* kTrainingVideos = "VideoCount";
+inline constexpr const char* kAdventureVideos = "VideoCount2";
+inline constexpr const char* kAllModesUnlocked = "UnlockAllModes";
+inline constexpr const char* kAllLevelsUnlocked = "UnlockAllLevels";
+inline constexpr const char* kEverythingUnlocked = "UnlockEveryThing";
+inline constexpr const char* kRemoveAds = "RemoveAds";
+inline constexpr const char* kAllDogsUnlocked = "storedogs";
+inline constexpr const char* kShopVisited = "nopop";
+inline constexpr const char* kRewardStep = "CollectedDay";
+inline constexpr const char* kRewardDay = "NextDay";
+inline constexpr const char* kRewardYear = "NextDayYear";  // the year "NextDay" counts in
 
 inline constexpr int kFamily = 0;
 inline constexpr int kTraining = 1;
@@ -26,6 +44,8 @@ inline int LevelCount(int mode) { return mode == kAdventure ? 15 : 20; }
 inline std::string NextLevelKey(int mode) { return "M" + std::to_string(mode + 1); }
 // "SavedLevel_M1" ...: the highest level unlocked.
 inline std::string UnlockedLevelKey(int mode) { return "SavedLevel_M" + std::to_string(mode + 1); }
+// "Dog2", "Dog3", "Dog4": shop dog 1, 2, 3 is unlocked (dog 0 always is).
+inline std::string DogUnlockedKey(int dog) { return "Dog" + std::to_string(dog + 1); }
 // The analytics names, "Mode1LevelStart7" and "Mode1LevelEnd7".
 inline std::string LevelStartEvent(int mode, int level) {
     return "Mode" + std::to_string(mode + 1) + "LevelStart" + std::to_string(level);

@@ -93,4 +93,10 @@ void ScoreManager::Award(int n) {
     else AddToStoredBalance(n);
 }
 
+void ScoreManager::AwardDouble(int reward) {
+    const int doubled = SaturatingAdd(reward, reward);
+    if (auto keeper = instance) keeper->Change(reward, doubled);
+    else AddToStoredBalance(reward);
+}
+
 }  // namespace bv

@@ -31,6 +31,9 @@ public:
     static void AddToStoredBalance(int n);
     // AddPoints on the current ScoreManager, or straight to the store when the scene has none.
     static void Award(int n);
+    // The second half of a doubled reward, whose first half the store holds already: adds `reward`
+    // and shows 2 x reward as the last change.
+    static void AwardDouble(int reward);
 
     static void ResetForTests();
     static void Reflect(ClassInfo<ScoreManager>& c);

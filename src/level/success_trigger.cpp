@@ -36,17 +36,16 @@ void Success_Trigger::StayinParking() {
     gm->MarkLevelWon();
     level::SetShown(gm->MapCanvas, false);
     gm->OnSuccessCam();
-    gm->Invoke("LevelComplete", 2);
-    gm->Invoke("OffSuccessCam", 5);
-    gm->Invoke("ShowSuccessBox", 4);
+    gm->Invoke(&GameManager::LevelComplete, 2);
+    gm->Invoke(&GameManager::OffSuccessCam, 5);
+    gm->Invoke(&GameManager::ShowSuccessBox, 4);
 }
 
 void Success_Trigger::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
+    StayinParking();  // once per level; the rest on every entry
     GameManager* gm = Manager();
-    const bool first = gm && !gm->levelWon();
-    StayinParking();
-    if (!first) return;
+    if (!gm) return;
     gm->HideGameGUI();
     if (gm->VehicleCanvas) gm->VehicleCanvas->SetEnabled(false);
     if (auto* particles = GetComponent<ParticleSystem>()) particles->Stop();

@@ -1,6 +1,7 @@
 #include "player/player_active.h"
 
 #include "level/game_manager.h"
+#include "level/progress_keys.h"
 #include "platform/media/render.h"
 #include "platform/prefs/prefs.h"
 #include "player/player_camera.h"
@@ -27,12 +28,12 @@ void PlayerActive::Awake() {
 
 void PlayerActive::Start() {
     SetActive(Player, false);
-    activeplayer = SlotAt(Player, Prefs::GetInt("goto_player"), "PlayerActive.Player");
+    activeplayer = SlotAt(Player, Prefs::GetInt(keys::kGotoPlayer), "PlayerActive.Player");
     if (activeplayer) activeplayer->SetActive(true);
 }
 
 void PlayerActive::SwitchCharacter(int n) {
-    Prefs::SetInt("goto_player", n);
+    Prefs::SetInt(keys::kGotoPlayer, n);
     Ref<GameObject> next = SlotAt(Player, n, "PlayerActive.Player");
     if (next) next->SetActive(true);
     activeplayer = next;
@@ -43,14 +44,14 @@ void PlayerActive::SwitchCharacter(int n) {
     if (!cam && Player_Camera::Instance) cam = Player_Camera::Instance.get();
     if (cam) {
         if (cam->Players.size() < kRosterSize) cam->Players.resize(kRosterSize);
-        cam->Players[kDogSlot] = SlotAt(cam->dogs, Prefs::GetInt("selecteddog"), "Player_Camera.dogs");
+        cam->Players[kDogSlot] = SlotAt(cam->dogs, Prefs::GetInt(keys::kSelectedDog), "Player_Camera.dogs");
         cam->target = SlotAt(cam->Players, n, "Player_Camera.Players");
     }
     if (auto gm = GameManager::Instance) gm->Player = activeplayer;
 }
 
 void PlayerActive::SwitchCharacterShort(int n) {
-    Prefs::SetInt("goto_player", n);
+    Prefs::SetInt(keys::kGotoPlayer, n);
     activeplayer = SlotAt(Player, n, "PlayerActive.Player");
 }
 

@@ -24,11 +24,11 @@ void player_changer::OnTriggerEnter(Collider& other) {
     if (!ball.CompareTag("football") || !fader) return;
     if (auto gm = GameManager::Instance) gm->HideCanvas();
     if (auto* box = ball.GetComponent<BoxCollider>()) box->SetEnabled(false);
-    Invoke("justfade", 2);
+    Invoke(&player_changer::justfade, 2);
     fader = false;
 }
 
-void player_changer::justfade() { Invoke("play", 7); }
+void player_changer::justfade() { Invoke(&player_changer::play, 7); }
 
 void player_changer::play() {
     auto gm = GameManager::Instance;

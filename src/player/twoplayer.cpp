@@ -1,5 +1,6 @@
 #include "player/twoplayer.h"
 
+#include "level/progress_keys.h"
 #include "platform/prefs/prefs.h"
 #include "player/player_control.h"
 #include "player/roster_slots.h"
@@ -22,7 +23,7 @@ BV_REGISTER_COMPONENT(twoplayer);
 void twoplayer::Awake() { Instance = this; }
 
 void twoplayer::Start() {
-    secndplayer = SlotAt(totalplayer, Prefs::GetInt("selecteddog"), "twoplayer.totalplayer");
+    secndplayer = SlotAt(totalplayer, Prefs::GetInt(keys::kSelectedDog), "twoplayer.totalplayer");
     if (!secndplayer) return;
     GameObject& animal = *secndplayer;
     animal.SetActive(true);

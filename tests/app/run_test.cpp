@@ -25,8 +25,11 @@
 
 namespace bv {
 
-// A checkpoint as the trace knows one: by its class name.
-class Probe_Checkpoint : public Behaviour {};
+// A checkpoint as the trace knows one: by the trait its class registers.
+class Probe_Checkpoint : public Behaviour {
+public:
+    static void Reflect(ClassInfo<Probe_Checkpoint>& c) { c.Checkpoint(); }
+};
 BV_REGISTER_COMPONENT(Probe_Checkpoint);
 
 // What the fixture's buttons do, and what the game saw of the script's input.
@@ -331,7 +334,7 @@ TEST_F(Runner, BadArgumentsAndFilesExitTwoWithOneMessage) {
         {Headless({"--screenshot", "a.png", "--frames", "3"}), "--screenshot needs a window"},
         {Headless({"--size", "800x600"}), "--size is for the window"},
         {Headless({"--script", dir_.File("missing.yaml")}), "missing.yaml: cannot read the script"},
-        {Headless({"--script", dir_.File("broken.yaml")}), "broken.yaml:2:1: end of sequence flow not found"},
+        {Headless({"--script", dir_.File("broken.yaml")}), "broken.yaml:2:1: did not find expected ',' or ']'"},
         {Headless({"--script", "/dev/zero"}), "/dev/zero: is a device, not a script file"},
         {Headless({"--script", dir_.File("folder.yaml")}), "folder.yaml: is a directory, not a script file"},
         {{"run", "--headless", "--content", content_, "--scene", dir_.File("pipe.yaml")}, "pipe.yaml is a named pipe, not a scene file"},

@@ -121,7 +121,8 @@ TEST(ScriptParse, MistakesNameTheLineAndStep) {
         {"wait: 1\n", "level.yaml:1: a script is a list of steps"},
         {"", "level.yaml: the script has no steps"},
         {"# nothing yet\n", "the script has no steps"},
-        {"- wait: 1\n- wait: [1\n", "level.yaml:3:1: end of sequence flow not found"},
+        {"- wait: 1\n- wait: [1\n", "level.yaml:3:1: did not find expected ',' or ']'"},
+        {"- wait: 1\n- tap: Pla\xffy\n", "level.yaml:2:11: invalid UTF-8 (byte 0xFF)"},
     };
     for (const auto& [text, fragment] : cases) {
         SCOPED_TRACE(text);

@@ -31,6 +31,8 @@ struct Probe : Behaviour {
     void OnDisable() override { Note(label + ".OnDisable"); }
     void OnDestroy() override { Note(label + ".OnDestroy"); }
     void Ping() { Note(label + ".Ping"); }
+    void Pong() { Note(label + ".Pong"); }
+    void Unlisted() { Note(label + ".Unlisted"); }
     void Throw() { throw std::runtime_error("boom"); }
     Sequence Steps(float wait) {
         Note(label + ".step1");
@@ -68,7 +70,9 @@ struct Probe : Behaviour {
         co_await NextFrame();
         Note(label + ".never");
     }
-    static void Reflect(ClassInfo<Probe>& c) { c.Operation("Ping", &Probe::Ping).Operation("Throw", &Probe::Throw); }
+    static void Reflect(ClassInfo<Probe>& c) {
+        c.Operation("Ping", &Probe::Ping).Operation("Pong", &Probe::Pong).Operation("Throw", &Probe::Throw);
+    }
 };
 BV_REGISTER_COMPONENT(Probe);
 
@@ -318,6 +322,30 @@ TEST(FrameContract, Table) {
              Note(std::to_string(f.log.Count(LogLevel::Warning, "no operation \"changeplayer\"")));
          },
          "1", {"1"}},
+        {"a typed delayed call runs the registered operation of that member function; cancelling by member",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             a->Invoke(&Probe::Ping, 0.1f);
+             a->Invoke(&Probe::Pong, 0.1f);
+             a->Invoke("Pong", 0.2f);
+             Note(a->IsInvoking(&Probe::Pong) ? "pong pending" : "?");
+             a->CancelInvoke(&Probe::Pong);
+             Note(a->IsInvoking(&Probe::Pong) ? "?" : "pong cancelled");
+             Note(a->IsInvoking(&Probe::Ping) ? "ping pending" : "?");
+             f.world.StepSeconds(0.3f, kDt);
+         },
+         "ing|ong", {"pong pending", "pong cancelled", "ping pending", "a.Ping"}},
+        {"a typed delayed call of a member function that is not an operation is an error, logged once",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             a->Invoke(&Probe::Unlisted, 0.1f);
+             a->Invoke(&Probe::Unlisted, 0.1f);
+             Note(a->IsInvoking(&Probe::Unlisted) ? "?" : "not pending");
+             f.world.StepSeconds(0.3f, kDt);
+             Note(std::to_string(f.log.Count(LogLevel::Error, "Invoke: a member function that is not a registered "
+                                                              "operation of Probe (on 'a')")));
+         },
+         "Unlisted|pending|1", {"not pending", "1"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rule);

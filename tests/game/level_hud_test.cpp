@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "checkpoints/talking_checkpoint.h"
+#include "frontend/cutscene_sets.h"
 #include "level/by_name.h"
+#include "npc/car.h"
 #include "support/level_fixture.h"
 
 namespace bv::test {
@@ -115,22 +118,16 @@ TEST(LevelHud, InstructionOkPerLevel) {
     }
 }
 
-// The car's enter-exit script, as far as the level start needs it.
-struct FixtureCarSeat : Behaviour {
-    int calls = 0;
-    void wait() { ++calls; }
-    static void Reflect(ClassInfo<FixtureCarSeat>& c) { c.Operation("wait", &FixtureCarSeat::wait); }
-};
-BV_REGISTER_COMPONENT(FixtureCarSeat);
-
 TEST(LevelHud, FamilyLevelEightStartsSeatedInTheCar) {
     LevelWorld w;
     w.Select(0, 8);
     w.Start();
-    auto* seat = w.Obj("Car")->AddComponent<FixtureCarSeat>();
+    auto* seat = w.Obj("Car")->AddComponent<car_enter_exit>();
+    seat->carCam = w.world.CreateObject("CarCam");
+    seat->carCam->SetActive(false);
     w.gm->ShowInfoBox();
     w.gm->InfoOK();
-    EXPECT_EQ(seat->calls, 1);
+    EXPECT_TRUE(seat->carCam->activeSelf());
     EXPECT_FALSE(w.Shown("Characters/HumanB"));
 }
 
@@ -242,22 +239,18 @@ TEST(LevelHud, FadeTakesTwentyOneFramesEachWayAndHoldsWhilePaused) {
     EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
 }
 
-// A talking checkpoint, as far as the dialogue button needs it.
-struct FixtureDialogue : Behaviour {
-    int lines = 0;
-    void NextDialogue() { ++lines; }
-    static void Reflect(ClassInfo<FixtureDialogue>& c) { c.Operation("NextDialogue", &FixtureDialogue::NextDialogue); }
-};
-BV_REGISTER_COMPONENT(FixtureDialogue);
-
 TEST(LevelHud, DialogueTutorialAndTargetButtons) {
     LevelWorld w;
     w.Start();
     GameObject* talk = w.world.CreateObject("Talk");
-    auto* dialogue = talk->AddComponent<FixtureDialogue>();
+    auto* dialogue = talk->AddComponent<Talking_Checkpoint>();
+    dialogue->DialogueText = w.world.CreateObject("Line")->AddComponent<Text>();
+    dialogue->dialogue.resize(2);
+    dialogue->dialogue[1].DialogueStatment = "second";
     w.gm->TriggerParticle = talk;
     w.gm->DialogueCheck();
-    EXPECT_EQ(dialogue->lines, 1);
+    EXPECT_EQ(dialogue->i, 1);
+    EXPECT_EQ(dialogue->DialogueText->text, "second");
     GameObject* t1 = w.world.CreateObject("Tut1");
     GameObject* t2 = w.world.CreateObject("Tut2");
     w.gm->TutorialPanel = {t1, t2};
@@ -271,11 +264,7 @@ TEST(LevelHud, DialogueTutorialAndTargetButtons) {
     EXPECT_FALSE(t1->activeSelf());
 }
 
-// Stand-ins for the cut-scene dog set and the patrol, used only while the real classes are not linked.
-struct FixtureDogSet : Behaviour {
-    std::vector<Ref<GameObject>> dogs;
-    static void Reflect(ClassInfo<FixtureDogSet>& c) { c.Field("dogs", &FixtureDogSet::dogs); }
-};
+// A stand-in for the patrol, used only while the real class is not linked.
 struct FixturePatrol : Behaviour {};
 
 template <class Fallback>
@@ -291,9 +280,7 @@ TEST(LevelHud, TrainingButtonsSitStandWalk) {
     w.Start();
     // The scene's cut-scene dogs: one per breed, each with its patrol switched off.
     GameObject* setObject = w.world.CreateObject("CutsceneDogs");
-    Component* set = setObject->AddComponent(ClassNamed<FixtureDogSet>("selecteddogforcutscenes"));
-    auto* dogs = FieldByName<std::vector<Ref<GameObject>>>(set, "dogs");
-    ASSERT_NE(dogs, nullptr);
+    auto* dogs = &setObject->AddComponent<selecteddogforcutscenes>()->dogs;
     std::vector<Animator*> animators;
     for (int i = 0; i < 4; ++i) {
         GameObject* dog = w.world.CreateObject("CutDog" + std::to_string(i), setObject);

@@ -1,6 +1,7 @@
 // Ending a level: the level-won timeline, progress, the success / rating / mode boxes and their
 // coins, double coins, failure and skipping.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,41 @@ TEST(LevelOutcome, ASecondWinInTheSameSceneChangesNothing) {
     w.Run(6.0f);
     EXPECT_EQ(w.Get("M1"), 4);
     EXPECT_EQ(w.Get("PlayerCoins"), FixtureReward(4));
+}
+
+TEST(LevelOutcome, ProgressKeysAreTheScenesAndStayInsideTheMode) {
+    struct Row {
+        const char* name;
+        int mode;
+        int saved;  // under the scene's key for the mode
+        std::function<void(GameManager&)> act;
+        int next, unlocked;
+    };
+    const auto win = [](GameManager& gm) { gm.LevelComplete(); };
+    const auto replay = [](GameManager& gm) { gm.SuccessRestart(); };
+    const Row rows[] = {
+        {"a won level", 1, 6, win, 7, 7},
+        {"replay after a win", 1, 6, [](GameManager& gm) { gm.LevelComplete(), gm.SuccessRestart(); }, 6, 7},
+        {"a won level saved far past the mode", 0, 2147483647, win, 20, 20},
+        {"a second advance past the last level", 0, 19, [](GameManager& gm) { gm.LevelComplete(), gm.LevelUP(); },
+         20, 20},
+        {"replay of the first level without a win", 2, 0, replay, 0, 0},
+        {"replay saved far below the mode", 2, -2147483647 - 1, replay, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        LevelWorld w;
+        const std::string key = "Next" + std::to_string(r.mode);
+        w.Set("Saved_Mode", r.mode);
+        w.Set(key, r.saved);
+        w.Load();
+        (r.mode == 0 ? w.gm->key_M1 : r.mode == 1 ? w.gm->key_M2 : w.gm->key_M3) = key;
+        w.Step();
+        r.act(*w.gm);
+        EXPECT_EQ(w.Get(key), r.next);
+        EXPECT_EQ(w.Get("SavedLevel_M" + std::to_string(r.mode + 1)), r.unlocked);
+        EXPECT_FALSE(w.Has("M" + std::to_string(r.mode + 1)));
+    }
 }
 
 TEST(LevelOutcome, ProgressOnlyGrows) {
@@ -275,27 +311,30 @@ TEST(LevelOutcome, RateUsOpensTheStorePage) {
 
 TEST(LevelOutcome, DoubleCoins) {
     struct Row {
-        WatchVideo::Outcome outcome;
+        bool videoAtHand;
         int coins;  // after the success box paid R and the offer ended
         bool secondStage, notAvailable;
     };
     const int R = FixtureReward(3);
     const Row rows[] = {
-        {WatchVideo::Outcome::Watched, 500 + 2 * R, true, false},  // doubled, not tripled
-        {WatchVideo::Outcome::NotAvailable, 500 + R, false, true},
+        {true, 500 + 2 * R, true, false},  // doubled, not tripled
+        {false, 500 + R, false, true},
     };
     for (const Row& r : rows) {
         LevelWorld w;
         w.Set("PlayerCoins", 500);
         w.Select(0, 2);
         w.Start();
-        WatchVideo::SetSimulatedOutcome(r.outcome);
+        if (r.videoAtHand) w.PreloadAds();
         w.gm->LevelComplete();
         w.gm->ShowSuccessBox();
         w.gm->DoubleCoins();
-        w.Step(2);
+        w.FinishAd();
         EXPECT_EQ(w.Get("PlayerCoins"), r.coins);
         EXPECT_EQ(ScoreManager::TotalCoins, r.secondStage ? r.coins : 500);
+        // The last award shows as the doubled amount, as the box promised.
+        EXPECT_EQ(ScoreManager::Coins, r.secondStage ? 2 * R : 0);
+        EXPECT_EQ(w.score->CoinText->text, r.secondStage ? std::to_string(2 * R) : "");
         EXPECT_EQ(w.Shown("HUD/Levelcompletepop"), r.secondStage);
         EXPECT_EQ(w.Shown("HUD/Donjob"), !r.secondStage);
         EXPECT_EQ(w.Shown("HUD/VideoNotAvailPopup"), r.notAvailable);
@@ -345,8 +384,9 @@ TEST(LevelOutcome, SkippingByVideoAdvancesLikeAWinButPaysNothing) {
     w.Select(0, 4);
     w.Set("SavedLevel_M1", 4);
     w.Start();
+    w.PreloadAds();
     w.gm->sKIPLevel();
-    w.Step(2);
+    w.FinishAd();
     EXPECT_EQ(w.Get("M1"), 5);
     EXPECT_EQ(w.Get("SavedLevel_M1"), 5);
     EXPECT_TRUE(w.AnalyticsHas("Mode1LevelEnd4"));
@@ -358,8 +398,7 @@ TEST(LevelOutcome, SkippingByVideoAdvancesLikeAWinButPaysNothing) {
 TEST(LevelOutcome, SkipWithoutAVideoShowsThePopup) {
     LevelWorld w;
     w.Select(0, 4);
-    w.Start();
-    WatchVideo::SetSimulatedOutcome(WatchVideo::Outcome::NotAvailable);
+    w.Start();  // no ads loaded: no video at hand
     w.gm->sKIPLevel();
     EXPECT_TRUE(w.Shown("HUD/VideoNotAvailPopup"));
     EXPECT_EQ(w.Get("M1"), 4);
@@ -371,9 +410,10 @@ TEST(LevelOutcome, ARewardArrivingAfterTheSceneIsGoneIsDropped) {
     LevelWorld w;
     w.Select(0, 4);
     w.Start();
+    w.PreloadAds();
     w.gm->sKIPLevel();
     ASSERT_TRUE(w.world.LoadNow("Loading"));  // the scene is left before the reward arrives
-    w.Step(3);
+    w.FinishAd();
     EXPECT_EQ(w.Get("M1"), 4);
 }
 
@@ -397,6 +437,21 @@ TEST(LevelOutcome, WinningVolumeTakesThePlayerOnly) {
     EXPECT_FALSE(particles->isPlaying());
     EXPECT_FALSE(w.Shown("HUD/Buttons/Button0"));
     (void)volume;
+
+    // Entered again after the win: the HUD goes away again, nothing is paid or advanced twice.
+    w.gm->VehicleCanvas->SetEnabled(true);
+    particles->Play();
+    w.Obj("HUD/Buttons/Button1")->SetActive(true);
+    w.Run(2.1f);
+    ASSERT_EQ(w.Get("M1"), 1);
+    goal->SendTriggerEnter(*w.Obj("Characters/HumanA")->GetComponent<CharacterController>());
+    EXPECT_FALSE(w.gm->VehicleCanvas->enabled());
+    EXPECT_FALSE(particles->isPlaying());
+    EXPECT_FALSE(w.Shown("HUD/Buttons/Button1"));
+    w.Run(6);
+    EXPECT_EQ(w.Get("M1"), 1);
+    EXPECT_EQ(w.Get("PlayerCoins"), FixtureReward(1));
+    EXPECT_EQ(AnalyticsSink::events().size(), 2u);  // one start, one end
 }
 
 TEST(LevelOutcome, TimedWinsWaitForGameTime) {

@@ -1,33 +1,26 @@
 // The gameplay fixture scene read from its file through the scene loader: the level flow's fields
 // bind from scene data, and a fresh store plays Family level 0 through to the win.
-#include <cstdlib>
-#include <filesystem>
-
+#include "platform/scene/template.h"
 #include "support/level_fixture.h"
-#include "platform/scene/scene_loader.h"
 
 namespace bv::test {
 namespace {
 
-std::filesystem::path SourceRoot() { return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path(); }
-
-std::string GameFixtures() {
-    if (const char* env = std::getenv("BV_FIXTURES"); env && *env) return std::string(env) + "/game";
-    return (SourceRoot() / "tests" / "fixtures" / "game").string();
-}
-
 TEST(LevelSceneFile, FreshStoreWinsFamilyLevelZeroFromTheSceneFile) {
     LevelWorld w;  // services, class-wide state and the store; its own code-built scene is not used
-    if (!std::getenv("BV_CONTENT")) Assets::SetContentDir((SourceRoot() / "content").string());
-    SceneFiles::SetScenesDir(GameFixtures());
-    SceneLoader& loader = SceneLoader::Of(w.world);
-    loader.UseAsSceneBuilder();  // the fixture world builds its scenes in code; this one comes from a file
-    ASSERT_TRUE(loader.LoadNow("level_flow")) << (loader.errors().empty() ? "" : loader.errors()[0].message);
-    SceneFiles::SetScenesDir({});
+    ASSERT_TRUE(w.LoadFile("game", "level_flow"));
     auto* gm = GameManager::Instance.get();
     ASSERT_NE(gm, nullptr);
     ASSERT_EQ(gm->Total_Modes.size(), 3u);
     EXPECT_TRUE(w.Shown("Environment"));
+    // A model of the scene as what the coin and breakage scripts copy.
+    EXPECT_EQ(gm->COinsModel.object.get(), w.Obj("Models/Coin"));
+    GameObject* crate = Instantiate(gm->BrokenCrate, {4, 0, 4}, kIdentity);
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NE(crate, w.Obj("Models/Crate"));
+    EXPECT_TRUE(crate->activeInHierarchy());
+    EXPECT_TRUE(crate->Find("Lid"));
+    EXPECT_EQ(crate->transform().position(), Vec3(4, 0, 4));
 
     w.Step();
     EXPECT_EQ(w.Get("goto_player"), 0);

@@ -1,8 +1,10 @@
 // Starting a level: the branch, the character and camera preset, the car, the skip button, the props
 // of the per-level table, the touch controls, and the order of the first frame.
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "level/progress_keys.h"
 #include "support/level_fixture.h"
 
 namespace bv::test {
@@ -43,14 +45,13 @@ TEST(LevelStart, PresetPerLevelOfEveryMode) {
     const Frame A{0, 1.2f, 4, 70, -10, false}, B{1, 0.9f, 2.1f, 20, 15, false}, D{2, 0.7f, 2.2f, 12, 12, true},
         P{3, 0.4f, 1.4f, 70, -10, true}, Q{3, 0.5f, 1.6f, 70, -10, true};
     const std::vector<std::vector<Frame>> table = {
-        {A, A, B, A, D, A, A, A, B, A, A, D, B, D, A, A, B, B, B, B, /*20, 25*/ B, B},
-        {B, D, D, D, D, D, D, D, D, D, P, P, Q, P, P, P, P, D, Q, P, /*20, 25*/ P, P},
-        {A, D, D, A, D, B, D, D, B, D, D, A, D, D, A, /*15, 20*/ B, B},
+        {A, A, B, A, D, A, A, A, B, A, A, D, B, D, A, A, B, B, B, B},
+        {B, D, D, D, D, D, D, D, D, D, P, P, Q, P, P, P, P, D, Q, P},
+        {A, D, D, A, D, B, D, D, B, D, D, A, D, D, A},
     };
     for (int mode = 0; mode < 3; ++mode) {
         for (size_t row = 0; row < table[mode].size(); ++row) {
-            const int level = row < table[mode].size() - 2 ? static_cast<int>(row)
-                                                           : (mode == 2 ? 15 : 20) + 5 * static_cast<int>(row - (table[mode].size() - 2));
+            const int level = static_cast<int>(row);
             SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level));
             LevelWorld w;
             w.Set("selecteddog", 1);
@@ -83,24 +84,68 @@ TEST(LevelStart, UnknownModeChoosesNothingAndStartsNoLevel) {
     EXPECT_EQ(w.ActiveCharacters(), std::vector<std::string>{"HumanB"});
 }
 
-TEST(LevelStart, DamagedLevelKeyStartsTheFirstLevelAndSaysSo) {
-    LevelWorld w;
-    w.Select(1, -4);
-    w.Start();
-    EXPECT_EQ(w.gm->ID, 0);
-    EXPECT_TRUE(w.Branch(1, 0)->activeSelf());
-    EXPECT_TRUE(w.AnalyticsHas("Mode2LevelStart0"));
-    EXPECT_EQ(w.log.Count(LogLevel::Warning, "\"M2\" holds -4"), 1);
+TEST(LevelStart, SavedLevelOutsideTheModeStartsTheNearestLevelAndSaysSo) {
+    struct Row {
+        int mode, saved, level;
+        const char* warning;
+    };
+    const Row rows[] = {
+        {2, 15, 14, "\"M3\" holds 15"},  // after the last Adventure level
+        {0, 2147483647, 19, "\"M1\" holds 2147483647"},
+        {1, -4, 0, "\"M2\" holds -4"},
+        {1, -2147483647 - 1, 0, "\"M2\" holds -2147483648"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.warning);
+        LevelWorld w;
+        w.Select(r.mode, r.saved);
+        w.Start();
+        EXPECT_EQ(w.gm->ID, r.level);
+        EXPECT_TRUE(w.Branch(r.mode, r.level)->activeSelf());
+        EXPECT_TRUE(w.AnalyticsHas(keys::LevelStartEvent(r.mode, r.level)));
+        EXPECT_EQ(w.log.Count(LogLevel::Warning, r.warning), 1);
+    }
 }
 
-TEST(LevelStart, LevelPastTheLastOneStartsWithoutCrashing) {
-    // "M3" holds 15 after the last Adventure level: no such branch, nothing breaks.
-    LevelWorld w;
-    w.Select(2, 15);
-    w.Start();
-    EXPECT_TRUE(w.AnalyticsHas("Mode3LevelStart15"));
-    EXPECT_EQ(w.Get("goto_player"), 1);
-    EXPECT_GE(w.log.Count(LogLevel::Warning, "Levels has no entry 15"), 1);
+TEST(LevelStart, MissingListEntriesWarnNamingTheListAndIndexAndSkipTheirStep) {
+    struct Row {
+        const char* warning;
+        int mode, level;
+        std::function<void(LevelWorld&)> before;  // after the scene's creation
+        std::function<void(LevelWorld&)> act;     // after the level start
+        const char* stillShown;                   // the rest of the step runs
+        int warnings = 1;
+    };
+    const Row rows[] = {
+        {"GameManager.PlayerSpawnPosition has no entry 6", 0, 6,
+         [](LevelWorld& w) { w.gm->PlayerSpawnPosition.resize(3); }, [](LevelWorld&) {}, "doginhand"},
+        {"GameManager.NextModeSprite has no entry 0", 0, 19, [](LevelWorld& w) { w.gm->NextModeSprite.clear(); },
+         [](LevelWorld& w) {
+             w.gm->LevelComplete();
+             w.gm->ShowSuccessBox();
+         },
+         "HUD/Newmodebox"},
+        {"GameManager.CfppButtons has no entry 3", 0, 0, [](LevelWorld& w) { w.gm->CfppButtons.resize(2); },
+         [](LevelWorld& w) { w.gm->ShowCanvas(); }, "HUD/Buttons/Button0"},
+        {"GameManager.Total_Modes.Instruction has no entry 0", 0, 0,
+         [](LevelWorld& w) { w.gm->Total_Modes[0].Instruction.clear(); },
+         [](LevelWorld& w) {
+             w.gm->Pause();
+             w.Run(3.5f);
+         },
+         "HUD/PauseBox", 2},  // the instruction box's text and the pause box's copy
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.warning);
+        LevelWorld w;
+        w.Select(r.mode, r.level);
+        w.Load();
+        r.before(w);
+        w.Step();
+        r.act(w);
+        EXPECT_EQ(w.log.Count(LogLevel::Warning, r.warning), r.warnings);
+        EXPECT_TRUE(w.Shown(r.stillShown));
+    }
 }
 
 TEST(LevelStart, SkipButtonOnBeatenAndLastLevels) {

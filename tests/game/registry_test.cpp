@@ -1,4 +1,4 @@
-// Every level-flow and roster class is registered for scene data with the operations scenes bind.
+// Every level-flow, roster, character, camera and health class is registered for scene data with the operations scenes bind.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +35,21 @@ TEST(Registry, LevelFlowClassesListTheirOperations) {
         {"PlayerActive", {"SwitchCharacter", "SwitchCharacterShort"}, {"Player", "activeplayer", "Dogs", "Puppies"}},
         {"twoplayer", {}, {"totalplayer", "secndplayer", "sec_position", "map1"}},
         {"player_changer", {"justfade", "play"}, {"fader", "map_marker", "Next_checkpoint", "Camera"}},
+        {"PlayerInputControllerC", {"checktutorial"}, {"mainModel", "walkSpeed", "sprint", "StartRun"}},
+        {"Player_Gravity_Move", {"now_jump"}, {"speed", "jumpSpeed", "gravity", "autoWalk", "mainModel"}},
+        {"PlayerAnimationC", {"AnimationSpeedSet", "AnimPlay"}, {"mom", "b_Animator", "player", "run", "die"}},
+        {"PlayerFlyingBehaviour", {"f_Flying", "f_FlyingOut", "FlyOutSingle", "f_FlyUp", "f_FlyDown"},
+         {"FlyIn", "FlyOut", "FlyUp", "FlyDown", "speed"}},
+        {"PlayerController", {"Eating"}, {"GameManage", "Player", "Swim"}},
+        {"Gravity_Move", {}, {"gravity", "moveDirection"}},
+        {"jogg", {}, {"puppies", "fillimage", "pressandhold", "hold_text", "success"}},
+        {"Player_Camera", {"MoveCamera", "SetCameraPosition"},
+         {"target", "Players", "targetHeight", "targetSide", "distance", "yMinLimit", "yMaxLimit", "x", "y",
+          "PositionSet", "lerpDuration"}},
+        {"Rotation_Cam", {}, {"target"}},
+        {"PlayerHealthBehaviour", {"TakeDamage"}, {"hurt_image", "health", "MaxHealth", "HealthBar", "DeathBody", "GM"}},
+        {"Health_controller", {"TakeDamage"}, {"health", "DeathBody", "Footprint", "HitEffect", "Ememy", "AttackBtn"}},
+        {"DeathAnimSpeed", {}, {"destroytime"}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.cls);

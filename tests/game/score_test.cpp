@@ -106,10 +106,11 @@ TEST(ScoreManager, DoubleCoinsWithoutACoinKeeperStillPaysOnce) {
     w.world.Destroy(&w.score->gameObject());
     w.Step();
     EXPECT_FALSE(ScoreManager::instance);
+    w.PreloadAds();
     w.gm->LevelComplete();
     w.gm->ShowSuccessBox();
     w.gm->DoubleCoins();
-    w.Step(2);
+    w.FinishAd();
     EXPECT_EQ(w.Get("PlayerCoins"), 2 * FixtureReward(1));
 }
 
@@ -165,11 +166,19 @@ TEST(GameProgression, AlreadyShownChangesNothing) {
     EXPECT_TRUE(s.extra->interactable);
 }
 
-TEST(GameProgression, WithoutAKeyItSaysSoAndShowsNothing) {
+TEST(GameProgression, AnEmptyKeyIsAKeyLikeAnyOther) {
     Guide s("", -1);
-    EXPECT_FALSE(s.fade->activeSelf());
-    EXPECT_EQ(s.w.log.Count(LogLevel::Warning, "field key is empty"), 1);
-    EXPECT_FALSE(s.w.Has(""));
+    EXPECT_TRUE(s.fade->activeSelf());
+    EXPECT_TRUE(s.on->activeSelf());
+    EXPECT_TRUE(s.w.Has(""));
+    EXPECT_EQ(s.w.Get(""), 1);
+    // A second visit: the empty key remembers.
+    GameObject* hand = s.w.world.CreateObject("SecondHand");
+    hand->SetActive(false);
+    auto* again = s.w.world.CreateObject("SecondGuide")->AddComponent<GameProgression>();
+    again->OnItems = {hand};
+    s.w.Step();
+    EXPECT_FALSE(hand->activeSelf());
 }
 
 }  // namespace

@@ -268,6 +268,7 @@ TEST(AnimatorController, FileErrorsNameTheLineAndField) {
         {"layers:\n  - states: {a: }\n  - name: Base Layer\n    states: {b: }\n", "defined twice"},
         {"states: [a, b]\n", "expected a mapping of state names"},
         {"states:\n  a: {loop: maybe}\n", "loop: expected true or false"},
+        {"states:\n  a: {clip: \"../../x\\0\"}\n", "bad.yaml:2:13: .states.a.clip: the name contains a NUL byte"},
         {"states: {a: }\nbogus: 1\n", "unknown key \"bogus\""},
         {"states:\n  a: [\n", "bad.yaml:3:"},
     };

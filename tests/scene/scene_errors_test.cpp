@@ -117,8 +117,16 @@ std::vector<ErrorCase> Cases() {
          "objects:\n  - template: Dog\n    overrides:\n      Colar: {tag: x}\n", 4, 7,
          "objects/Dog/overrides/Colar", "no object \"Colar\" in the template"},
         {"objects nested too deep", Nested(140), 258, 515, DeepPath().c_str(), "nested deeper than 128"},
-        {"YAML nested too deep", "objects: " + std::string(5000, '['), 1, 1, "document", "malformed YAML"},
+        {"YAML nested too deep", "objects: " + std::string(5000, '['), 1, 521, "document",
+         "nested deeper than 512 levels"},
         {"aliases that multiply", AliasBomb(), 2, 5, "document", "too large: more than 100000 objects"},
+        {"a second YAML document", "objects:\n  - name: A\n---\nobjects: []\n", 3, 1, "document",
+         "a second YAML document"},
+        {"a top-level key given twice", "objects:\n  - name: A\nobjects:\n  - name: B\n", 3, 1, "document",
+         "key \"objects\" is given twice"},
+        {"one component class twice in a map", A + "{}\n      Probe: {count: 1}\n", 5, 7, "objects/A/Probe",
+         "component Probe is given twice"},
+        {"invalid UTF-8", "objects:\n  - name: A\xff\n", 2, 12, "document", "invalid UTF-8 (byte 0xFF)"},
     };
 }
 

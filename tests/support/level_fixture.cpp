@@ -1,11 +1,32 @@
 #include "support/level_fixture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
+#include "checkpoints/smart_checkpoint.h"
+#include "checkpoints/task_game.h"
+#include "frontend/cutscene_sets.h"
+#include "frontend/dog_shop.h"
+#include "frontend/level_selection.h"
+#include "frontend/menu.h"
+#include "frontend/mode_selection.h"
+#include "frontend/splash.h"
+#include "frontend/settings.h"
+#include "frontend/warnings.h"
+#include "npc/car.h"
+#include "npc/patrol.h"
+#include "npc/thief.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/services/main_thread.h"
+#include "player/player_abilities.h"
 #include "player/twoplayer.h"
+#include "ads/analytics.h"
+#include "ads/banner_addition.h"
+#include "ads/video_ad_setup.h"
+#include "uifx/timer.h"
 
 namespace bv::test {
 
@@ -23,20 +44,50 @@ const AnimatorController* Controller(const std::string& name) {
     auto c = std::make_unique<AnimatorController>();
     c->name = name;
     c->Parameter("mapshow", AnimatorParameterType::Bool);
+    // What the character components write: the walk and run flags, the jog blend, the flying flags.
+    for (const char* p : {"walk", "run", "flyingstart", "flyingend"}) c->Parameter(p, AnimatorParameterType::Bool);
+    c->Parameter("Blend", AnimatorParameterType::Float);
     const int layer = c->AddLayer("Base");
-    for (const char* s : {"idle", "sitting", "standing", "justwalk", "sitgesture", "surprised"}) c->State(layer, s);
+    for (const char* s : {"idle", "sitting", "standing", "justwalk", "sitgesture", "surprised", "Jump"}) c->State(layer, s);
+    c->State(c->AddLayer("Flying", 0), "Grounded");
     return static_cast<const AnimatorController*>(Assets::Add(AnimatorController::kAssetType, std::move(c)));
+}
+
+// The ad layer's and the timers' class-wide state.
+void ResetAdsAndTimers() {
+    TimersManager::ResetForTests();
+    Banner_Addition::ResetForTests();
+    Video_Ad_setup::ResetForTests();
+    Analytics::ResetForTests();
 }
 
 void ResetClassState() {
     GameManager::ResetForTests();
     PlayerActive::ResetForTests();
     twoplayer::ResetForTests();
-    Player_Camera::Instance = nullptr;
+    Player_Camera::ResetForTests();
+    PlayerController::ResetForTests();
     ScoreManager::ResetForTests();
     AdManager::ResetForTests();
     AdLoad::ResetForTests();
     WatchVideo::ResetForTests();
+    ResetAdsAndTimers();
+    selecteddogforcutscenes::ResetForTests();
+    selectedpupyforcytscene::ResetForTests();
+    Smart_Checkpoint::ResetForTests();
+    Task_Game::ResetForTests();
+    MusicOn::ResetForTests();
+    warnings::ResetForTests();
+    DogShop::ResetForTests();
+    Control_Manager::ResetForTests();
+    modeselection::ResetForTests();
+    GameLoad::ResetForTests();
+    MenuManager::ResetForTests();
+    Patrolling_AI_Bot::ResetForTests();
+    pharmapatrolon::ResetForTests();
+    TheifRun::ResetForTests();
+    Run::ResetForTests();
+    car_enter_exit::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }
@@ -68,9 +119,37 @@ void LevelWorld::Select(int mode, int level) {
     Set("M" + std::to_string(mode + 1), level);
 }
 
+void LevelWorld::PreloadAds() {
+    AdManager* ads = AdManager::instance.get();
+    ASSERT_NE(ads, nullptr);
+    ads->InitializeAds();
+    for (int i = 0; i < 20 && !(ads->_rewardedAd && ads->_rewardedInterstitialAd && ads->_appOpenAd); ++i) Step();
+    Step();  // the slots' handlers are registered on the next update
+    ASSERT_TRUE(ads->_rewardedAd);
+}
+
+void LevelWorld::FinishAd() {
+    for (int i = 0; i < 20 && (MainThread::pending() > 0 || AdsSdk::screen().fullScreen); ++i) Step();
+}
+
 void LevelWorld::Load() {
     std::string error;
     ASSERT_TRUE(world.LoadNow("Gameplay", &error)) << error;
+}
+
+bool LevelWorld::LoadFile(const std::string& folder, const std::string& scene) {
+    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    const char* fixtures = std::getenv("BV_FIXTURES");
+    const std::filesystem::path dir =
+        (fixtures && *fixtures ? std::filesystem::path(fixtures) : root / "tests" / "fixtures") / folder;
+    if (!std::getenv("BV_CONTENT")) Assets::SetContentDir((root / "content").string());
+    SceneFiles::SetScenesDir(dir.string());
+    SceneLoader& loader = SceneLoader::Of(world);
+    loader.UseAsSceneBuilder();
+    const bool loaded = loader.LoadNow(scene);
+    SceneFiles::SetScenesDir({});
+    EXPECT_TRUE(loaded) << (loader.errors().empty() ? scene : loader.errors()[0].message);
+    return loaded;
 }
 
 GameObject* LevelWorld::Obj(const std::string& path) const {
@@ -114,6 +193,10 @@ Scene* LevelWorld::BuildGameplay() {
         return go;
     };
 
+    // ---- flat ground under everything, its top at y = 0
+    GameObject* ground = at(make("Ground"), {0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {2000, 1, 2000};
+
     // ---- characters: child 0 the success camera, 1 and 2 the camera poses, "Model" the animator
     GameObject* chars = make("Characters");
     auto character = [&](const std::string& name, bool active = true) {
@@ -124,10 +207,10 @@ Scene* LevelWorld::BuildGameplay() {
         make("CamStart", c);
         GameObject* model = make("Model", c);
         model->AddComponent<Animator>()->runtimeAnimatorController = Controller("fixture_" + name);
-        c->AddComponent<CharacterController>();
+        c->AddComponent<CharacterController>()->center = {0, 1, 0};
         c->AddComponent<PlayerInputControllerC>()->mainModel = model;
-        c->AddComponent<PlayerAnimationC>();
-        c->AddComponent<Player_Gravity_Move>();
+        c->AddComponent<PlayerAnimationC>()->mainModel = model;
+        c->AddComponent<Player_Gravity_Move>()->mainModel = model;
         return c;
     };
     GameObject* humanA = character("HumanA");

@@ -49,6 +49,10 @@ public:
 
     // Loads the gameplay scene (creation hooks run); the level starts on the first Step.
     void Load();
+    // Loads tests/fixtures/<folder>/<scene>.yaml through the scene loader instead of the code-built
+    // gameplay scene (content from the source tree unless BV_CONTENT says otherwise). False, with
+    // the first error added to the test's failures, when it does not load.
+    bool LoadFile(const std::string& folder, const std::string& scene);
     // Load, then one frame: the level has started.
     void Start() {
         Load();
@@ -57,6 +61,11 @@ public:
     void Step(int frames = 1) { world.StepFrames(frames, kFrame); }
     // Steps whole frames until `seconds` of real time have passed.
     void Run(float seconds) { world.StepSeconds(seconds, kFrame); }
+
+    // Starts the ad SDKs and steps until every slot has loaded: a rewarded video is then at hand.
+    void PreloadAds();
+    // Steps until the full-screen ad that is up has closed (a video watched to its reward).
+    void FinishAd();
 
     void Set(const std::string& key, int value) { Prefs::SetInt(key, value); }
     int Get(const std::string& key) const { return Prefs::GetInt(key); }

@@ -41,6 +41,17 @@ void Component::CancelInvoke(std::string_view op) { world().CancelCalls(*this, o
 bool Component::IsInvoking(std::string_view op) const { return world().HasCalls(*this, op, false); }
 bool Component::IsInvoking() const { return world().HasCalls(*this, {}, true); }
 
+void Component::ScheduleCall(const Operation* op, float seconds) { world().ScheduleCall(*this, op, seconds); }
+void Component::CancelCalls(const Operation* op) { world().CancelCalls(*this, op->name, false); }
+bool Component::HasCalls(const Operation* op) const { return world().HasCalls(*this, op->name, false); }
+
+void Component::ReportUnregistered(const char* how) const {
+    static std::set<std::string> reported;
+    if (!reported.insert(className() + "." + how).second) return;
+    LogError(std::string(how) + ": a member function that is not a registered operation of " + className() +
+             " (on '" + gameObject().name + "'); list it with Operation in " + className() + "::Reflect");
+}
+
 SequenceId Component::StartSequence(Sequence sequence) { return world().StartSequence(*this, std::move(sequence)); }
 void Component::StopSequence(SequenceId id) { world().StopSequence(id); }
 void Component::StopAllSequences() { world().StopSequencesOf(*this); }

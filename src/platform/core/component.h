@@ -45,11 +45,17 @@ public:
 
     // Delayed calls of a named operation of this component, in scaled game time. They are kept while
     // the object is inactive and dropped when it is destroyed. Same-name calls stack.
+    // C++ code names the operation by its member function, `Invoke(&GameManager::Win, 1.5f)`; the
+    // string form is for names that come from data. A member function that is not a registered
+    // operation of this component's class is an error, logged once.
     void Invoke(std::string_view op, float seconds);
     void CancelInvoke();
     void CancelInvoke(std::string_view op);
     bool IsInvoking(std::string_view op) const;
     bool IsInvoking() const;
+    template <class F, class C> void Invoke(F C::*fn, float seconds);
+    template <class F, class C> void CancelInvoke(F C::*fn);
+    template <class F, class C> bool IsInvoking(F C::*fn) const;
 
     // Runs the sequence at once up to its first wait; this component owns it from then on.
     SequenceId StartSequence(Sequence sequence);
@@ -74,6 +80,12 @@ public:
 private:
     friend class World;
     friend class GameObject;
+
+    template <class F, class C> const Operation* TypedOperation(F C::*fn, const char* how) const;
+    void ScheduleCall(const Operation* op, float seconds);
+    void CancelCalls(const Operation* op);
+    bool HasCalls(const Operation* op) const;
+    void ReportUnregistered(const char* how) const;
 
     GameObject* owner_ = nullptr;
     const ClassInfoBase* class_ = nullptr;
@@ -178,10 +190,17 @@ struct ClassInfo : ClassInfoBase {
     ClassInfo& Operation(const char* opName, F C::*fn) {
         static_assert(std::is_base_of_v<C, T> && std::is_base_of_v<Component, C>);
         operations.push_back(detail::MakeOperation<C>(opName, fn));
+        operations.back().memberType = &typeid(F C::*);
+        operations.back().member = new (F C::*)(fn);
         return *this;
     }
     ClassInfo& ExecutionOrder(int order) {
         executionOrder = order;
+        return *this;
+    }
+    // Marks the class as a checkpoint (the trace reports when its objects are armed).
+    ClassInfo& Checkpoint() {
+        checkpoint = true;
         return *this;
     }
     // Names for the values of an enum used by this class's fields.
@@ -230,6 +249,7 @@ template <class T>
 const TypeDesc& TypeOf() {
     static TypeDesc* desc = [] {
         auto* d = new TypeDesc();
+        d->copy = [](void* to, const void* from) { *static_cast<T*>(to) = *static_cast<const T*>(from); };
         if constexpr (std::is_same_v<T, bool>) {
             d->kind = TypeKind::Bool, d->name = "bool";
         } else if constexpr (std::is_same_v<T, int>) {
@@ -250,6 +270,8 @@ const TypeDesc& TypeOf() {
             d->kind = TypeKind::Color, d->name = "Color";
         } else if constexpr (std::is_same_v<T, CallBinding>) {
             d->kind = TypeKind::Binding, d->name = "Call";
+        } else if constexpr (std::is_same_v<T, Original>) {
+            d->kind = TypeKind::Original, d->name = "template or object";
         } else if constexpr (std::is_same_v<T, Ref<GameObject>>) {
             d->kind = TypeKind::ObjectRef, d->name = "GameObject";
         } else if constexpr (detail::IsRef<T>::value) {
@@ -264,6 +286,7 @@ const TypeDesc& TypeOf() {
                 *static_cast<Ref<C>*>(field) = Ref<C>(typed);
                 return true;
             };
+            d->getComponent = [](const void* field) -> Component* { return static_cast<const Ref<C>*>(field)->get(); };
         } else if constexpr (detail::IsAssetRef<T>::value) {
             using A = typename detail::IsAssetRef<T>::Target;
             d->kind = TypeKind::AssetRef;
@@ -391,6 +414,33 @@ Operation MakeOperation(std::string name, R (T::*fn)()) {
 }
 
 }  // namespace detail
+
+// ---- typed delayed calls -----------------------------------------------------------------------
+
+template <class F, class C>
+const Operation* Component::TypedOperation(F C::*fn, const char* how) const {
+    static_assert(std::is_function_v<F> && std::is_base_of_v<Component, C>,
+                  "name a member function of a component class");
+    const Operation* op = class_->FindOperation(fn);
+    if (!op) ReportUnregistered(how);
+    return op;
+}
+
+template <class F, class C>
+void Component::Invoke(F C::*fn, float seconds) {
+    if (const Operation* op = TypedOperation(fn, "Invoke")) ScheduleCall(op, seconds);
+}
+
+template <class F, class C>
+void Component::CancelInvoke(F C::*fn) {
+    if (const Operation* op = TypedOperation(fn, "CancelInvoke")) CancelCalls(op);
+}
+
+template <class F, class C>
+bool Component::IsInvoking(F C::*fn) const {
+    const Operation* op = TypedOperation(fn, "IsInvoking");
+    return op && HasCalls(op);
+}
 
 // ---- GameObject templates ----------------------------------------------------------------------
 

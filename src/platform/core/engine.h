@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/core/assets.h"
 #include "platform/core/component.h"
+#include "platform/core/copy.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"

@@ -52,6 +52,12 @@ const Operation* ClassInfoBase::FindOperation(std::string_view op) const {
     return nullptr;
 }
 
+std::string EnumDesc::OneOf() const {
+    std::string s = "one of";
+    for (const auto& v : values) s += " " + v.first;
+    return s;
+}
+
 const FieldDesc* ClassInfoBase::FindField(std::string_view field) const {
     for (const auto& f : fields)
         if (f.name == field) return &f;
@@ -68,11 +74,7 @@ std::string TypeName(const TypeDesc& t) {
     switch (t.kind) {
         case TypeKind::ComponentRef: return t.refClass->name;
         case TypeKind::Array: return "list of " + TypeName(*t.element);
-        case TypeKind::Enum: {
-            std::string s = "one of";
-            for (const auto& v : t.enumDesc->values) s += " " + v.first;
-            return s;
-        }
+        case TypeKind::Enum: return t.enumDesc->OneOf();
         case TypeKind::Record: {
             std::string s = "{";
             for (const auto& f : t.record->fields) s += (s.size() > 1 ? ", " : "") + f.name + ": " + TypeName(*f.type);

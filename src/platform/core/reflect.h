@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -31,6 +32,14 @@ struct Operation {
     ArgKind arg = ArgKind::None;
     const ClassInfoBase* argClass = nullptr;  // for ArgKind::Component: the class the argument must be
     std::function<void(Component&, const Value&)> call;
+    // The member function it calls, type-erased, so typed delayed calls find their operation.
+    const std::type_info* memberType = nullptr;
+    const void* member = nullptr;
+
+    template <class F, class C>
+    bool Calls(F C::*fn) const {
+        return memberType && *memberType == typeid(F C::*) && *static_cast<F C::* const*>(member) == fn;
+    }
 };
 
 // A call bound in scene data: a target component, one of its operations and the argument to pass.
@@ -44,9 +53,19 @@ struct CallBinding {
 };
 using EventList = std::vector<CallBinding>;
 
+class Template;  // platform/scene/template.h
+
+// What copies are made of, as scene data names it: a template asset, or an object of the scene
+// (often an inactive model kept for the purpose). `Instantiate(original, ...)` makes a copy of either.
+struct Original {
+    AssetRef<Template> tmpl;
+    Ref<GameObject> object;
+    explicit operator bool() const { return tmpl || object; }
+};
+
 enum class TypeKind {
     Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Color,
-    ObjectRef, ComponentRef, AssetRef, Enum, Array, Record, Binding
+    ObjectRef, ComponentRef, AssetRef, Enum, Array, Record, Binding, Original
 };
 
 struct TypeDesc;
@@ -63,6 +82,8 @@ struct EnumDesc {
     std::vector<std::pair<std::string, int>> values;
     const std::pair<std::string, int>* Find(std::string_view name) const;
     const char* NameOf(int value) const;
+    // "one of Calm Happy Angry": how messages and listings name the choices.
+    std::string OneOf() const;
 };
 
 struct RecordDesc {
@@ -75,9 +96,11 @@ struct RecordDesc {
 struct TypeDesc {
     TypeKind kind{};
     std::string name;
+    void (*copy)(void* to, const void* from) = nullptr;  // assignment, for copies of live objects
     // ComponentRef: the class the target must be; `assignComponent` refuses anything else.
     const ClassInfoBase* refClass = nullptr;
     bool (*assignComponent)(void* field, Component* target) = nullptr;
+    Component* (*getComponent)(const void* field) = nullptr;
     // AssetRef: the asset type name and a checked assignment.
     const char* assetType = nullptr;
     bool (*assignAsset)(void* field, const Asset* asset) = nullptr;
@@ -114,12 +137,20 @@ struct ClassInfoBase {
     int executionOrder = 0;
     uint32_t hooks = 0;
     bool registered = false;
+    bool checkpoint = false;  // the class is a checkpoint: the trace reports its objects' arming
     std::vector<FieldDesc> fields;
     std::vector<Operation> operations;
     Component* (*create)() = nullptr;              // null for abstract classes
     bool (*isInstance)(const Component*) = nullptr;  // the object is this class or derives from it
 
     const Operation* FindOperation(std::string_view op) const;
+    // The operation registered for this member function, or null.
+    template <class F, class C>
+    const Operation* FindOperation(F C::*fn) const {
+        for (const auto& o : operations)
+            if (o.Calls(fn)) return &o;
+        return nullptr;
+    }
     const FieldDesc* FindField(std::string_view field) const;
     bool Has(HookBit bit) const { return (hooks & bit) != 0; }
 };

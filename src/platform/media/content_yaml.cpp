@@ -1,14 +1,12 @@
 // The media layer's content files. Every reader is strict: an unknown key, a wrong type or a bad
 // value is an error naming the file, the line and column, and the field, and nothing is loaded.
-#include <yaml-cpp/yaml.h>
-
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 
+#include "platform/content/content_file.h"
+#include "platform/content/yaml_document.h"
 #include "platform/media/animator_controller.h"
 #include "platform/media/media_content.h"
 #include "platform/media/render.h"
@@ -16,24 +14,28 @@
 namespace bv {
 namespace {
 
+using yaml::Node;
+
+// Catalogues and controllers are small; a larger file is refused before it is read.
+constexpr size_t kMaxContentBytes = 4u << 20;
+
 struct Reader {
     const std::string& file;
     std::string& error;
 
-    bool Fail(const YAML::Node& at, const std::string& field, const std::string& why) {
-        const YAML::Mark m = at.Mark();
+    bool Fail(const Node& at, const std::string& field, const std::string& why) {
         error = file;
-        if (m.line >= 0) error += ":" + std::to_string(m.line + 1) + ":" + std::to_string(m.column + 1);
+        if (at.line() > 0) error += ":" + std::to_string(at.line()) + ":" + std::to_string(at.column());
         error += ": " + (field.empty() ? std::string() : field + ": ") + why;
         return false;
     }
 
-    bool Map(const YAML::Node& n, const std::string& field) {
+    bool Map(const Node& n, const std::string& field) {
         return n.IsMap() || Fail(n, field, "expected a mapping of keys to values");
     }
 
     // Every key of the mapping is one of `allowed`.
-    bool Keys(const YAML::Node& n, const std::string& field, std::initializer_list<const char*> allowed) {
+    bool Keys(const Node& n, const std::string& field, std::initializer_list<const char*> allowed) {
         for (const auto& kv : n) {
             const std::string k = kv.first.Scalar();
             bool ok = false;
@@ -47,40 +49,26 @@ struct Reader {
         return true;
     }
 
-    bool Float(const YAML::Node& n, const std::string& field, float& out) {
-        if (n.IsScalar()) {
-            try {
-                out = n.as<float>();
-                if (std::isfinite(out)) return true;
-            } catch (const YAML::Exception&) {
-            }
-        }
-        return Fail(n, field, "expected a number");
+    bool Float(const Node& n, const std::string& field, float& out) {
+        return (n.IsScalar() && yaml::ToFloat(n.Scalar(), out)) || Fail(n, field, "expected a number");
     }
 
-    bool Int(const YAML::Node& n, const std::string& field, int& out) {
-        if (n.IsScalar()) {
-            try {
-                out = n.as<int>();
-                return true;
-            } catch (const YAML::Exception&) {
-            }
-        }
-        return Fail(n, field, "expected a whole number");
+    bool Int(const Node& n, const std::string& field, int& out) {
+        return (n.IsScalar() && yaml::ToInt(n.Scalar(), out)) || Fail(n, field, "expected a whole number");
     }
 
-    bool Bool(const YAML::Node& n, const std::string& field, bool& out) {
-        if (n.IsScalar()) {
-            try {
-                out = n.as<bool>();
-                return true;
-            } catch (const YAML::Exception&) {
-            }
-        }
-        return Fail(n, field, "expected true or false");
+    bool Bool(const Node& n, const std::string& field, bool& out) {
+        return (n.IsScalar() && yaml::ToBool(n.Scalar(), out)) || Fail(n, field, "expected true or false");
     }
 
-    bool String(const YAML::Node& n, const std::string& field, std::string& out) {
+    // A name of another piece of content (a clip, a texture): a relative path inside the content folder.
+    bool ContentName(const Node& n, const std::string& field, std::string& out) {
+        if (!String(n, field, out)) return false;
+        const std::string problem = ContentNameProblem(out);
+        return problem.empty() || Fail(n, field, "the name " + problem);
+    }
+
+    bool String(const Node& n, const std::string& field, std::string& out) {
         if (n.IsScalar() && !n.Scalar().empty()) {
             out = n.Scalar();
             return true;
@@ -88,7 +76,7 @@ struct Reader {
         return Fail(n, field, "expected a name");
     }
 
-    bool Color(const YAML::Node& n, const std::string& field, bv::Color& out) {
+    bool Color(const Node& n, const std::string& field, bv::Color& out) {
         if (!n.IsSequence() || (n.size() != 3 && n.size() != 4))
             return Fail(n, field, "expected a colour [r, g, b] or [r, g, b, a] with values 0..1");
         float c[4] = {1, 1, 1, 1};
@@ -100,10 +88,10 @@ struct Reader {
         return true;
     }
 
-    bool Events(const YAML::Node& n, const std::string& field, float length, std::vector<AnimationEvent>& out) {
+    bool Events(const Node& n, const std::string& field, float length, std::vector<AnimationEvent>& out) {
         if (!n.IsSequence()) return Fail(n, field, "expected a list of events");
         for (size_t i = 0; i < n.size(); ++i) {
-            const YAML::Node e = n[i];
+            const Node e = n[i];
             const std::string f = field + "[" + std::to_string(i) + "]";
             if (!Map(e, f) || !Keys(e, f, {"time", "function", "int", "float", "string"})) return false;
             AnimationEvent ev;
@@ -137,43 +125,21 @@ struct Reader {
     }
 };
 
-bool Parse(std::string_view text, const std::string& file, std::string& error, YAML::Node& root) {
-    try {
-        root = YAML::Load(std::string(text));
-        return true;
-    } catch (const YAML::ParserException& e) {
-        error = file + ":" + std::to_string(e.mark.line + 1) + ":" + std::to_string(e.mark.column + 1) + ": " + e.msg;
-        return false;
-    }
-}
-
-// Anything the parser library still throws becomes an error naming the file and place.
-template <class F>
-auto Guarded(const std::string& file, std::string& error, F&& f) -> decltype(f()) {
-    try {
-        return f();
-    } catch (const YAML::Exception& e) {
-        error = file;
-        if (e.mark.line >= 0) error += ":" + std::to_string(e.mark.line + 1) + ":" + std::to_string(e.mark.column + 1);
-        error += ": " + e.msg;
-        return {};
-    }
-}
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return true;
+bool Parse(std::string_view text, const std::string& file, std::string& error, yaml::Document& doc) {
+    yaml::ParseError e;
+    if (doc.Parse(text, e)) return true;
+    error = file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + e.message;
+    return false;
 }
 
 // ---- animator controllers ----------------------------------------------------------------------
 
-bool ReadState(Reader& r, const YAML::Node& key, const YAML::Node& n, const std::string& field, AnimatorState& s) {
+bool ReadState(Reader& r, const Node& key, const Node& n, const std::string& field, AnimatorState& s) {
     s.name = key.Scalar();
     s.clip = s.name;
     if (n.IsNull()) return true;  // `Idle:` alone: a one-second clip of the same name
     if (!r.Map(n, field) || !r.Keys(n, field, {"clip", "length", "loop", "speed", "events"})) return false;
-    if (n["clip"] && !r.String(n["clip"], field + ".clip", s.clip)) return false;
+    if (n["clip"] && !r.ContentName(n["clip"], field + ".clip", s.clip)) return false;
     if (n["length"]) {
         if (!r.Float(n["length"], field + ".length", s.length)) return false;
         if (s.length <= 0) return r.Fail(n["length"], field + ".length", "must be above 0 seconds");
@@ -184,13 +150,13 @@ bool ReadState(Reader& r, const YAML::Node& key, const YAML::Node& n, const std:
     return true;
 }
 
-bool ReadLayer(Reader& r, const YAML::Node& n, const std::string& field, AnimatorController& c, int li) {
+bool ReadLayer(Reader& r, const Node& n, const std::string& field, AnimatorController& c, int li) {
     AnimatorLayer& layer = c.layers[static_cast<size_t>(li)];
     if (n["weight"]) {
         if (!r.Float(n["weight"], field + ".weight", layer.weight)) return false;
         if (layer.weight < 0 || layer.weight > 1) return r.Fail(n["weight"], field + ".weight", "must lie within 0..1");
     }
-    const YAML::Node states = n["states"];
+    const Node states = n["states"];
     if (!states) return r.Fail(n, field, "needs states");
     if (!states.IsMap() || states.size() == 0)
         return r.Fail(states, field + ".states", "expected a mapping of state names to their clips");
@@ -206,10 +172,10 @@ bool ReadLayer(Reader& r, const YAML::Node& n, const std::string& field, Animato
         layer.defaultState = c.FindState(li, d);
         if (layer.defaultState < 0) return r.Fail(n["default"], field + ".default", "no state named \"" + d + "\"");
     }
-    if (const YAML::Node ts = n["transitions"]) {
+    if (const Node ts = n["transitions"]) {
         if (!ts.IsSequence()) return r.Fail(ts, field + ".transitions", "expected a list of transitions");
         for (size_t i = 0; i < ts.size(); ++i) {
-            const YAML::Node t = ts[i];
+            const Node t = ts[i];
             const std::string tf = field + ".transitions[" + std::to_string(i) + "]";
             if (!r.Map(t, tf) || !r.Keys(t, tf, {"from", "to", "when", "exitTime", "duration"})) return false;
             std::string from, to;
@@ -229,11 +195,11 @@ bool ReadLayer(Reader& r, const YAML::Node& n, const std::string& field, Animato
                 if (tr.exitTime < 0) return r.Fail(t["exitTime"], tf + ".exitTime", "must not be negative");
                 tr.hasExitTime = true;
             }
-            if (const YAML::Node w = t["when"]) {
-                std::vector<YAML::Node> list;
+            if (const Node w = t["when"]) {
+                std::vector<Node> list;
                 if (w.IsSequence()) for (const auto& x : w) list.push_back(x);
                 else list.push_back(w);
-                for (const YAML::Node& x : list) {
+                for (const Node& x : list) {
                     std::string why;
                     if (!x.IsScalar()) return r.Fail(x, tf + ".when", "expected a condition such as \"walk\" or \"Blend > 0.5\"");
                     if (!c.When(tr, x.Scalar(), &why)) return r.Fail(x, tf + ".when", why);
@@ -247,7 +213,7 @@ bool ReadLayer(Reader& r, const YAML::Node& n, const std::string& field, Animato
     return true;
 }
 
-bool ReadParameters(Reader& r, const YAML::Node& n, AnimatorController& c) {
+bool ReadParameters(Reader& r, const Node& n, AnimatorController& c) {
     if (!n.IsMap()) return r.Fail(n, "parameters", "expected a mapping of parameter names to types");
     for (const auto& kv : n) {
         const std::string name = kv.first.Scalar();
@@ -256,9 +222,9 @@ bool ReadParameters(Reader& r, const YAML::Node& n, AnimatorController& c) {
         // Copy-initialised, never assigned: assigning a node writes into the parsed tree.
         const bool full = kv.second.IsMap();
         if (full && !r.Keys(kv.second, f, {"type", "default"})) return false;
-        const YAML::Node typeNode = full ? kv.second["type"] : kv.second;
+        const Node typeNode = full ? kv.second["type"] : kv.second;
         const bool hasDefault = full && kv.second["default"];
-        const YAML::Node def = hasDefault ? kv.second["default"] : YAML::Node();
+        const Node def = hasDefault ? kv.second["default"] : Node();
         if (!typeNode) return r.Fail(kv.second, f, "needs a type (bool, float, int or trigger)");
         const std::string t = typeNode.IsScalar() ? typeNode.Scalar() : std::string();
         AnimatorParameterType type;
@@ -300,34 +266,44 @@ const Catalogue<Entry>& CatalogueOf(const std::string& file, ReadFn read) {
     auto& slot = cache[file];
     if (slot) return *slot;
     slot = std::make_unique<Catalogue<Entry>>();
-    std::string text;
-    if (!ReadFile(file, text)) return *slot;  // no file: no entries
-    YAML::Node root;
-    if (!Parse(text, file, slot->error, root)) return *slot;
+    const ContentFile content = ReadContentFile(file, kMaxContentBytes);
+    if (content.status == ContentFile::Missing) return *slot;  // no file: no entries
+    if (content.status != ContentFile::Ok) {
+        slot->error = file + ": " + (content.status == ContentFile::TooLarge
+                                         ? "too large (" + std::to_string(content.size) + " bytes; the limit is " +
+                                               std::to_string(kMaxContentBytes) + ")"
+                                     : content.status == ContentFile::NotAFile
+                                         ? std::string("not a regular file")
+                                         : "unreadable (" + content.reason + ")");
+        return *slot;
+    }
+    yaml::Document doc;
+    if (!Parse(content.text, file, slot->error, doc)) return *slot;
+    const Node root = doc.root();
     Reader r{file, slot->error};
     if (root.IsNull()) return *slot;
     if (!root.IsMap()) {
         r.Fail(root, "", "expected a mapping of names to definitions");
         return *slot;
     }
-    const bool ok = Guarded(file, slot->error, [&] {
-        for (const auto& kv : root) {
-            Entry e;
-            if (!read(r, kv.first.Scalar(), kv.second, e)) return false;
-            slot->entries.emplace(kv.first.Scalar(), std::move(e));
+    for (const auto& kv : root) {
+        Entry e;
+        if (!read(r, kv.first.Scalar(), kv.second, e)) {
+            slot->entries.clear();
+            break;
         }
-        return true;
-    });
-    if (!ok) slot->entries.clear();
+        slot->entries.emplace(kv.first.Scalar(), std::move(e));
+    }
     return *slot;
 }
 
 }  // namespace
 
-namespace {
-std::unique_ptr<AnimatorController> ParseController(std::string_view text, const std::string& file, std::string& error) {
-    YAML::Node root;
-    if (!Parse(text, file, error, root)) return nullptr;
+std::unique_ptr<AnimatorController> ParseAnimatorController(std::string_view text, const std::string& file,
+                                                            std::string& error) {
+    yaml::Document doc;
+    if (!Parse(text, file, error, doc)) return nullptr;
+    const Node root = doc.root();
     Reader r{file, error};
     if (!r.Map(root, "")) return nullptr;
     auto c = std::make_unique<AnimatorController>();
@@ -342,12 +318,12 @@ std::unique_ptr<AnimatorController> ParseController(std::string_view text, const
         // A controller of one layer may list its states at the top.
         if (!ReadLayer(r, root, "", *c, c->AddLayer("Base Layer"))) return nullptr;
     } else {
-        const YAML::Node layers = root["layers"];
+        const Node layers = root["layers"];
         if (!layers) return r.Fail(root, "", "needs states (one layer) or layers"), nullptr;
         if (!layers.IsSequence() || layers.size() == 0)
             return r.Fail(layers, "layers", "expected a list of layers"), nullptr;
         for (size_t i = 0; i < layers.size(); ++i) {
-            const YAML::Node l = layers[i];
+            const Node l = layers[i];
             const std::string f = "layers[" + std::to_string(i) + "]";
             if (!r.Map(l, f) || !r.Keys(l, f, {"name", "weight", "default", "states", "transitions"})) return nullptr;
             std::string name = i == 0 ? "Base Layer" : "Layer " + std::to_string(i);
@@ -364,17 +340,10 @@ std::unique_ptr<AnimatorController> ParseController(std::string_view text, const
     return c;
 }
 
-}  // namespace
-
-std::unique_ptr<AnimatorController> ParseAnimatorController(std::string_view text, const std::string& file,
-                                                            std::string& error) {
-    return Guarded(file, error, [&] { return ParseController(text, file, error); });
-}
-
 bool FindSoundDescription(const std::string& file, std::string_view name, std::string& description,
                           std::string& error) {
     const auto& cat = CatalogueOf<std::string>(
-        file, [](Reader& r, const std::string& key, const YAML::Node& n, std::string& out) {
+        file, [](Reader& r, const std::string& key, const Node& n, std::string& out) {
             if (!n.IsScalar()) return r.Fail(n, key, "expected a sound such as \"tone 440 Hz 0.2 s\"");
             out = n.Scalar();
             return true;
@@ -395,7 +364,7 @@ bool FindClipDefinition(const std::string& file, std::string_view name, Animatio
         bool loop = false;
         std::vector<AnimationEvent> events;
     };
-    const auto& cat = CatalogueOf<Def>(file, [](Reader& r, const std::string& key, const YAML::Node& n, Def& d) {
+    const auto& cat = CatalogueOf<Def>(file, [](Reader& r, const std::string& key, const Node& n, Def& d) {
         if (n.IsNull()) return true;
         if (!r.Map(n, key) || !r.Keys(n, key, {"length", "loop", "events"})) return false;
         if (n["length"]) {
@@ -417,17 +386,17 @@ bool FindClipDefinition(const std::string& file, std::string_view name, Animatio
     return true;
 }
 
-namespace {
-bool ReadMaterial(std::string_view text, const std::string& file, Material& out, std::string& error) {
-    YAML::Node root;
-    if (!Parse(text, file, error, root)) return false;
+bool ParseMaterial(std::string_view text, const std::string& file, Material& out, std::string& error) {
+    yaml::Document doc;
+    if (!Parse(text, file, error, doc)) return false;
+    const Node root = doc.root();
     Reader r{file, error};
     if (root.IsNull()) return true;
     if (!r.Map(root, "") || !r.Keys(root, "", {"color", "mainTexture", "renderingMode", "floats"})) return false;
     if (root["color"] && !r.Color(root["color"], "color", out.color)) return false;
     if (root["mainTexture"]) {
         std::string tex, why;
-        if (!r.String(root["mainTexture"], "mainTexture", tex)) return false;
+        if (!r.ContentName(root["mainTexture"], "mainTexture", tex)) return false;
         const Texture* t = Assets::Get<Texture>(tex, &why);
         if (!t) return r.Fail(root["mainTexture"], "mainTexture", why);
         out.mainTexture = AssetRef<Texture>(t);
@@ -440,7 +409,7 @@ bool ReadMaterial(std::string_view text, const std::string& file, Material& out,
         else if (m == "Transparent") out.renderingMode = RenderingMode::Transparent;
         else return r.Fail(root["renderingMode"], "renderingMode", "must be Opaque, Cutout, Fade or Transparent");
     }
-    if (const YAML::Node f = root["floats"]) {
+    if (const Node f = root["floats"]) {
         if (!r.Map(f, "floats")) return false;
         for (const auto& kv : f) {
             float v = 0;
@@ -449,12 +418,6 @@ bool ReadMaterial(std::string_view text, const std::string& file, Material& out,
         }
     }
     return true;
-}
-
-}  // namespace
-
-bool ParseMaterial(std::string_view text, const std::string& file, Material& out, std::string& error) {
-    return Guarded(file, error, [&] { return ReadMaterial(text, file, out, error); });
 }
 
 }  // namespace bv

@@ -2,6 +2,7 @@
 // field through the reflection tables. Nothing runs until the scene is switched to or the root
 // adopted, so every component sees all its fields (and every reference target) already in place.
 #include "platform/scene/scene_data.h"
+#include "platform/scene/template.h"
 
 namespace bv::scene {
 
@@ -95,6 +96,12 @@ void Builder::Fill(const Val& v, const TypeDesc& t, void* addr) const {
         case TypeKind::Record:
             for (const Val& m : v.items) Fill(m, *m.field->type, m.field->Address(addr));
             break;
+        case TypeKind::Original: {
+            auto& o = *static_cast<Original*>(addr);
+            o.object = v.target == kNone ? nullptr : objects_[v.target];
+            o.tmpl = v.ref || v.null ? nullptr : static_cast<const Template*>(v.asset);
+            break;
+        }
         case TypeKind::Binding: {
             auto& b = *static_cast<CallBinding*>(addr);
             b.target = Ref<Component>(v.comp == kNone ? nullptr : components_[v.comp]);

@@ -4,6 +4,7 @@
 // creates the objects.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@ inline constexpr int kMaxDepth = 128;           // objects nested inside each ot
 inline constexpr size_t kMaxObjects = 100'000;  // in one scene or template, copies included
 inline constexpr size_t kMaxValues = 1'000'000;
 inline constexpr int kMaxIncludeDepth = 32;
+inline constexpr size_t kMaxErrors = 100;  // kept per load; one more line counts the rest
 
 // A place in a file; file names are interned and live for the whole run.
 struct Loc {
@@ -36,6 +38,7 @@ struct RefSite {
     std::string path;  // object names from the scope root, slash-separated; "." is a template's root
     std::string where;
     const ClassInfoBase* cls = nullptr;  // component references and bindings: the class wanted
+    bool orTemplate = false;             // a plain name that could have been a template's
 };
 
 // One checked value. Scalars sit in the union, strings in `str`, list elements and record members in
@@ -130,10 +133,13 @@ struct TemplateData {
     Linked linked;
     size_t values = 0;  // components and values, counted against a scene's limit per copy
 };
+// Templates that failed in one load, with their error counts: listed once, then only counted.
+using TemplateFailures = std::map<std::string, size_t, std::less<>>;
 // The compiled template, read on first use and kept; null (errors appended, naming `where` and `at`
 // as the place it was asked for) when it cannot be had.
 std::shared_ptr<const TemplateData> FindTemplate(std::string_view name, std::vector<SceneError>& errors,
-                                                 const Loc& at, const std::string& where);
+                                                 const Loc& at, const std::string& where,
+                                                 TemplateFailures* failures = nullptr);
 
 // Compiles scene files: a file, the files it includes and the templates it uses, into one tree.
 class Compiler {
@@ -152,14 +158,16 @@ public:
     std::vector<ObjDef> Compile(const std::string& file, std::vector<SceneError>& errors);
     std::vector<ObjDef> CompileText(std::string_view text, const std::string& fileLabel,
                                     std::vector<SceneError>& errors);
-    // A template file: its one root object, scope 0 being that root.
-    std::vector<ObjDef> CompileTemplate(const std::string& file, std::vector<SceneError>& errors);
+    // A template file: its one root object, scope 0 being that root. With `folder` set, the file
+    // must lie inside it.
+    std::vector<ObjDef> CompileTemplate(const std::string& file, std::vector<SceneError>& errors,
+                                        const std::string& folder = {});
     // Every file compiled so far, includes too.
     const std::set<std::string>& files() const;
     // An include at the top of a file failed: the scene's roots are not all there.
     bool rootsIncomplete() const;
 
-    struct Impl;  // the files read so far (scene_compile.cpp)
+    struct Impl;  // the files read and compiled so far (scene_compiler.cpp)
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/scene/scene_data.h"
+#include "platform/scene/scene_values.h"
 
 namespace bv::scene {
 
@@ -35,7 +36,7 @@ public:
         if (o.instance) scopes_[o.instance] = i;
         if (depth >= kMaxDepth && !o.children.empty()) {
             if (!tooDeep_)
-                errors_.push_back(MakeError(
+                AddError(errors_, MakeError(
                     o.loc, "objects", "objects nested deeper than " + std::to_string(kMaxDepth) + " levels"));
             tooDeep_ = true;
             return;
@@ -59,13 +60,14 @@ private:
             std::string why;
             const uint32_t obj = FindPath(v.scope, r.path, why);
             if (obj == kNone) {
-                if (!why.empty()) errors_.push_back(MakeError(v.loc, r.where, why));
+                if (!why.empty() && r.orTemplate) why += " (nor a template of that name)";
+                if (!why.empty()) AddError(errors_, MakeError(v.loc, r.where, why));
             } else {
                 v.target = obj;
                 if (r.cls) {
                     v.comp = FindComponent(obj, r.cls);
                     if (v.comp == kNone && !linked.objects[obj].def->incomplete)
-                        errors_.push_back(MakeError(
+                        AddError(errors_, MakeError(
                             v.loc, r.where, "\"" + r.path + "\" has no " + r.cls->name + " component"));
                 }
             }

@@ -59,4 +59,17 @@ GameObject* Instantiate(AssetRef<Template> tmpl, const Vec3& position, const Qua
     return Instantiate(*world, *tmpl.get(), position, rotation, parent);
 }
 
+GameObject* Instantiate(const Original& original, const Vec3& position, const Quat& rotation,
+                        GameObject* parent) {
+    if (const GameObject* object = original.object.get()) return Instantiate(*object, position, rotation, parent);
+    return Instantiate(original.tmpl, position, rotation, parent);
+}
+
+GameObject* Instantiate(const Original& original, GameObject* parent) {
+    if (const GameObject* object = original.object.get()) return Instantiate(*object, parent);
+    World* world = parent ? &parent->world() : World::Current();
+    if (!original.tmpl || !world) return nullptr;
+    return Instantiate(*world, *original.tmpl.get(), parent);
+}
+
 }  // namespace bv

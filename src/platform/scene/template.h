@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/core/assets.h"
+#include "platform/core/reflect.h"
 #include "platform/core/math.h"
 
 namespace bv {
@@ -40,5 +41,11 @@ GameObject* Instantiate(World& world, const Template& tmpl, GameObject* parent =
 // In the parent's world, or the current one; null when the template is unset.
 GameObject* Instantiate(AssetRef<Template> tmpl, const Vec3& position, const Quat& rotation,
                         GameObject* parent = nullptr);
+// A copy of whichever the field names, a template or a live object (see platform/core/copy.h); null
+// when it names neither (or the object is gone).
+GameObject* Instantiate(const Original& original, const Vec3& position, const Quat& rotation,
+                        GameObject* parent = nullptr);
+// The same at the template's own pose, or the object's own local pose.
+GameObject* Instantiate(const Original& original, GameObject* parent = nullptr);
 
 }  // namespace bv

@@ -8,6 +8,7 @@
 
 #include "platform/scene/scene_data.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_values.h"
 
 namespace bv {
 
@@ -48,6 +49,8 @@ std::vector<SceneError> Validate(const std::string& file, scene::Compiler& compi
     std::stable_sort(errors.begin(), errors.end(), [](const SceneError& a, const SceneError& b) {
         return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
     });
+    // The count of errors left out stays last.
+    std::stable_partition(errors.begin(), errors.end(), [](const SceneError& e) { return !scene::IsMoreErrors(e); });
     if (!errors.empty() || Checks().empty()) return errors;
     // Build the scene aside in a world of its own (no hooks run there) and let the checks look.
     World world;

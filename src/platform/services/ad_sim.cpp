@@ -166,6 +166,17 @@ void AdsSdk::Reset() {
     adsim::RefreshBanners();
 }
 
+const char* AdsSdk::TestUnitId(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner: return "test/banner";
+        case AdFormat::Interstitial: return "test/interstitial";
+        case AdFormat::Rewarded: return "test/rewarded";
+        case AdFormat::RewardedInterstitial: return "test/rewarded_interstitial";
+        case AdFormat::AppOpen: return "test/app_open";
+        default: return "";
+    }
+}
+
 void AdsSdk::Initialize(std::function<void()> onComplete) {
     adsim::Later([onComplete = std::move(onComplete)] {
         const bool first = !S().initialized;

@@ -124,6 +124,9 @@ public:
     // still on their way are dropped. Banners and ads the game still holds stay valid objects.
     static void Reset();
 
+    // The published test unit id of a format.
+    static const char* TestUnitId(AdFormat format);
+
     static void Initialize(std::function<void()> onComplete);
     static bool initialized();
     // The game asks for its ad events on the main thread; the stand-in always delivers them there.

@@ -1,388 +1,58 @@
-// Reads scene and template files (YAML) and checks every value against the component classes while
-// it turns them into object definitions. Errors are collected, not thrown: one bad field does not hide the
-// next, and the validator reports them all.
+// The scene compiler: turns scene and template files into object definitions, checking every value
+// against the component classes as it goes. Errors are collected, not thrown: one bad field does not
+// hide the next, and the validator reports them all. What a file makes (objects, values, errors) is
+// charged to one budget, so that aliases or includes multiplying a few lines stop with an error.
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <unordered_map>
 
-#include <yaml-cpp/eventhandler.h>
-#include <yaml-cpp/yaml.h>
-
+#include "platform/content/content_file.h"
 #include "platform/scene/scene_data.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/scene/scene_source.h"
+#include "platform/scene/scene_values.h"
 #include "platform/scene/template.h"
 
 namespace bv::scene {
 
-const std::string* InternFile(std::string_view path) {
-    static std::set<std::string, std::less<>> files;
-    auto it = files.find(path);
-    if (it == files.end()) it = files.emplace(path).first;
-    return &*it;
-}
-
-SceneError MakeError(const Loc& loc, std::string path, std::string message) {
-    return {loc.file ? *loc.file : std::string(), loc.line, loc.column, std::move(path), std::move(message)};
-}
-
-namespace {
-
 namespace fs = std::filesystem;
-
-// A parsed YAML document, built from the parser's events into one vector of nodes: several times
-// cheaper than yaml-cpp's own node tree, which allocates and reference-counts every node.
-class Tree {
-public:
-    enum Type : uint8_t { Null, Scalar, Sequence, Map };
-    struct Node {
-        Type type = Null;
-        int line = -1, column = -1;     // 0-based, -1 when unknown
-        uint32_t first = 0, count = 0;  // children in `kids`: elements, or key and value pairs
-        std::string text;
-    };
-    std::vector<Node> nodes;
-    std::vector<uint32_t> kids;
-};
-
-// A view of one node with the reading operations the compiler uses.
-class Y {
-public:
-    struct Mark {
-        int line = -1, column = -1;
-        bool is_null() const { return line < 0; }
-    };
-    class Iterator;
-
-    Y() = default;
-    Y(const Tree* t, uint32_t i) : t_(t), i_(i) {}
-
-    Tree::Type Type() const { return t_ ? N().type : Tree::Null; }
-    bool IsNull() const { return Type() == Tree::Null; }
-    bool IsScalar() const { return Type() == Tree::Scalar; }
-    bool IsSequence() const { return Type() == Tree::Sequence; }
-    bool IsMap() const { return Type() == Tree::Map; }
-    const std::string& Scalar() const {
-        static const std::string none;
-        return IsScalar() ? N().text : none;
-    }
-    Mark GetMark() const { return t_ ? Mark{N().line, N().column} : Mark{}; }
-    size_t size() const { return IsSequence() || IsMap() ? N().count : 0; }
-    Y operator[](size_t k) const { return IsSequence() && k < N().count ? Kid(k) : Y(); }
-    Iterator begin() const;
-    Iterator end() const;
-
-private:
-    friend class Iterator;
-    const Tree::Node& N() const { return t_->nodes[i_]; }
-    Y Kid(size_t k) const { return Y(t_, t_->kids[N().first + k]); }
-    const Tree* t_ = nullptr;
-    uint32_t i_ = 0;
-};
-
-// Sequence elements read as the node itself, map entries as `.first` and `.second`.
-struct YItem : Y {
-    YItem(Y element, Y key, Y value) : Y(element), first(key), second(value) {}
-    Y first, second;
-};
-
-class Y::Iterator {
-public:
-    Iterator(Y owner, size_t k) : owner_(owner), k_(k) {}
-    YItem operator*() const {
-        if (owner_.IsMap()) return YItem(Y(), owner_.Kid(2 * k_), owner_.Kid(2 * k_ + 1));
-        return YItem(owner_.Kid(k_), Y(), Y());
-    }
-    Iterator& operator++() {
-        ++k_;
-        return *this;
-    }
-    bool operator!=(const Iterator& o) const { return k_ != o.k_; }
-
-private:
-    Y owner_;
-    size_t k_;
-};
-
-Y::Iterator Y::begin() const { return Iterator(*this, 0); }
-Y::Iterator Y::end() const { return Iterator(*this, size()); }
-
-class TreeBuilder final : public YAML::EventHandler {
-public:
-    explicit TreeBuilder(Tree& t) : t_(t) {}
-    void OnDocumentStart(const YAML::Mark&) override {}
-    void OnDocumentEnd() override {}
-    void OnNull(const YAML::Mark& m, YAML::anchor_t a) override { Add(Make(Tree::Null, m, a)); }
-    void OnAlias(const YAML::Mark&, YAML::anchor_t a) override {
-        // An alias is the anchored node itself (shared, as in yaml-cpp): readers bound their depth.
-        Add(a < anchors_.size() && anchors_[a] != kNone ? anchors_[a]
-                                                        : Make(Tree::Null, YAML::Mark::null_mark(), 0));
-    }
-    void OnScalar(const YAML::Mark& m, const std::string&, YAML::anchor_t a,
-                  const std::string& value) override {
-        const uint32_t i = Make(Tree::Scalar, m, a);
-        t_.nodes[i].text = value;
-        Add(i);
-    }
-    void OnSequenceStart(const YAML::Mark& m, const std::string&, YAML::anchor_t a,
-                         YAML::EmitterStyle::value) override {
-        Open(Tree::Sequence, m, a);
-    }
-    void OnSequenceEnd() override { Close(); }
-    void OnMapStart(const YAML::Mark& m, const std::string&, YAML::anchor_t a,
-                    YAML::EmitterStyle::value) override {
-        Open(Tree::Map, m, a);
-    }
-    void OnMapEnd() override { Close(); }
-
-private:
-    uint32_t Make(Tree::Type type, const YAML::Mark& m, YAML::anchor_t a) {
-        const uint32_t i = static_cast<uint32_t>(t_.nodes.size());
-        Tree::Node& n = t_.nodes.emplace_back();
-        n.type = type;
-        n.line = m.line;
-        n.column = m.column;
-        if (a) {
-            if (anchors_.size() <= a) anchors_.resize(a + 1, kNone);
-            anchors_[a] = i;
-        }
-        return i;
-    }
-    void Add(uint32_t i) {
-        if (!open_.empty()) open_.back().second.push_back(i);
-    }
-    void Open(Tree::Type type, const YAML::Mark& m, YAML::anchor_t a) {
-        const uint32_t i = Make(type, m, a);
-        Add(i);
-        if (open_.size() < free_.size()) {
-            open_.emplace_back(i, std::move(free_[open_.size()]));
-            open_.back().second.clear();
-        } else {
-            open_.emplace_back(i, std::vector<uint32_t>());
-        }
-    }
-    void Close() {
-        auto [i, list] = std::move(open_.back());
-        open_.pop_back();
-        Tree::Node& n = t_.nodes[i];
-        n.first = static_cast<uint32_t>(t_.kids.size());
-        n.count = static_cast<uint32_t>(n.type == Tree::Map ? list.size() / 2 : list.size());
-        t_.kids.insert(t_.kids.end(), list.begin(),
-                       list.begin() + (n.type == Tree::Map ? 2 * n.count : n.count));
-        if (free_.size() <= open_.size()) free_.resize(open_.size() + 1);
-        free_[open_.size()] = std::move(list);
-    }
-
-    Tree& t_;
-    std::vector<uint32_t> anchors_;
-    std::vector<std::pair<uint32_t, std::vector<uint32_t>>> open_;
-    std::vector<std::vector<uint32_t>> free_;  // child lists kept for reuse, by depth
-};
-
-// A file as read from disk: its YAML tree, or why there is none.
-struct Doc {
-    enum Status { Ok, Missing, TooLarge, Malformed } status = Ok;
-    std::shared_ptr<Tree> tree = std::make_shared<Tree>();
-    Y root;
-    int line = 1, column = 1;
-    std::string message;
-};
-
-void Parse(const std::string& text, Doc& d) {
-    try {
-        std::istringstream in(text);
-        YAML::Parser parser(in);
-        TreeBuilder builder(*d.tree);
-        parser.HandleNextDocument(builder);
-        if (d.tree->nodes.empty()) d.tree->nodes.emplace_back();  // an empty file: a null document
-        d.root = Y(d.tree.get(), 0);
-        d.status = Doc::Ok;
-    } catch (const YAML::Exception& e) {
-        d.status = Doc::Malformed;
-        d.line = e.mark.is_null() ? 1 : e.mark.line + 1;
-        d.column = e.mark.is_null() ? 1 : e.mark.column + 1;
-        d.message = e.msg;
-        d.tree = std::make_shared<Tree>();
-    } catch (const std::exception& e) {
-        d.status = Doc::Malformed;
-        d.message = e.what();
-        d.tree = std::make_shared<Tree>();
-    }
-}
-
-std::string Quoted(std::string_view s) {
-    std::string out = "\"";
-    const size_t n = std::min<size_t>(s.size(), 48);
-    for (size_t i = 0; i < n; ++i) {
-        const char c = s[i];
-        if (c == '"' || c == '\\')
-            out += '\\', out += c;
-        else if (c == '\n')
-            out += "\\n";
-        else if (static_cast<unsigned char>(c) < 0x20)
-            out += '?';
-        else
-            out += c;
-    }
-    if (s.size() > n) out += "...";
-    return out + "\"";
-}
-
-// How a value reads in a message: the text of a scalar, else its shape.
-std::string Got(const Y& n) {
-    switch (n.Type()) {
-        case Tree::Scalar:
-            return Quoted(n.Scalar());
-        case Tree::Sequence:
-            return "a list of " + std::to_string(n.size());
-        case Tree::Map:
-            return "a map";
-        default:
-            return "nothing";
-    }
-}
-
-std::string Expected(const TypeDesc& t) {
-    switch (t.kind) {
-        case TypeKind::Bool:
-            return "true or false";
-        case TypeKind::Int:
-            return "int";
-        case TypeKind::Float:
-            return "a number";
-        case TypeKind::String:
-            return "a string";
-        case TypeKind::Vec2:
-            return "[x, y]";
-        case TypeKind::Vec3:
-            return "[x, y, z]";
-        case TypeKind::Vec4:
-            return "[x, y, z, w]";
-        case TypeKind::Quat:
-            return "a rotation, [x, y, z] in degrees or a quaternion [x, y, z, w]";
-        case TypeKind::Color:
-            return "a colour, [r, g, b], [r, g, b, a] or \"#rrggbb\"";
-        case TypeKind::ObjectRef:
-            return "an object path";
-        case TypeKind::ComponentRef:
-            return "the path of an object with a " + t.refClass->name + ", or {path: ..., type: ...}";
-        case TypeKind::AssetRef:
-            return std::string("the name of a ") + t.assetType;
-        case TypeKind::Enum: {
-            std::string s = "one of";
-            for (const auto& v : t.enumDesc->values) s += " " + v.first;
-            return t.enumDesc->values.empty() ? "an int" : s;
-        }
-        case TypeKind::Array:
-            return "a list";
-        case TypeKind::Record:
-            return "a map of fields";
-        case TypeKind::Binding:
-            return "a call, {object: ..., component: ..., call: ..., arg: ...}";
-    }
-    return t.name;
-}
-
-bool ParseInt(std::string_view s, int& out) {
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool ParseFloat(std::string_view s, float& out) {
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
-
-bool ParseBool(const std::string& s, bool& out) {
-    static const char* yes[] = {"true", "True", "TRUE", "yes", "on"};
-    static const char* no[] = {"false", "False", "FALSE", "no", "off"};
-    for (const char* y : yes)
-        if (s == y) return out = true, true;
-    for (const char* n : no)
-        if (s == n) return out = false, true;
-    return false;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-bool ParseHexColor(const std::string& s, float out[4]) {
-    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
-    out[3] = 1;
-    for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
-        const int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        out[k] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    return true;
-}
-
-bool ValidPath(const std::string& p) {
-    if (p == ".") return true;
-    if (p.empty() || p.front() == '/' || p.back() == '/') return false;
-    return p.find("//") == std::string::npos;
-}
-
-std::string IncludeFile(const std::string& name) {
-    std::string f = SceneFiles::ScenesDir() + "/" + name;
-    if (!f.ends_with(".yaml") && !f.ends_with(".yml")) f += ".yaml";
-    return fs::path(f).lexically_normal().string();
-}
-
-}  // namespace
+using yaml::Node;
 
 struct Compiler::Impl {
-    std::map<std::string, Doc> docs;
+    std::map<std::string, Source> docs;
     std::set<std::string> files;
     std::deque<std::string> queue;
     size_t read = 0;
     bool rootsIncomplete = false;  // an include at the top of a file failed
 
-    const Doc& Read(const std::string& file) {
+    // What an included file made the first time it was compiled in this load; repeats copy it.
+    struct Included {
+        std::vector<ObjDef> objects;
+        size_t objectCount = 0, valueCount = 0;  // charged again for every copy
+        bool incomplete = false;                 // an include inside it failed
+    };
+    std::map<std::string, Included> included;
+    // Templates that failed in this load, with their error count: compiled and listed once.
+    TemplateFailures failedTemplates;
+
+    // With `folder` set (files named in content), the file must lie inside it.
+    const Source& Read(const std::string& file, const std::string& folder) {
         auto [it, fresh] = docs.try_emplace(file);
-        Doc& d = it->second;
-        if (!fresh) return d;
-        files.insert(file);
-        std::error_code ec;
-        const auto size = fs::file_size(file, ec);
-        if (ec) {
-            d.status = Doc::Missing;
-            return d;
+        if (fresh) {
+            files.insert(file);
+            ReadSource(file, folder, it->second);
         }
-        if (size > kMaxFileBytes) {
-            d.status = Doc::TooLarge;
-            d.message = std::to_string(size) + " bytes";
-            return d;
-        }
-        std::ifstream in(file, std::ios::binary);
-        std::string text(static_cast<size_t>(size), '\0');
-        if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
-            d.status = Doc::Missing;
-            return d;
-        }
-        Parse(text, d);
-        return d;
+        return it->second;
     }
 
     // Finds the files a document includes, for reading them ahead of compiling.
-    void ScanIncludes(const Y& root) {
+    void ScanIncludes(const Node& root) {
         size_t budget = kMaxObjects;
-        auto add = [&](const Y& n) {
-            auto one = [&](const Y& s) {
-                if (!s.IsScalar()) return;
+        auto add = [&](const Node& n) {
+            auto one = [&](const Node& s) {
+                if (!s.IsScalar() || !ContentNameProblem(s.Scalar()).empty()) return;
                 const std::string f = IncludeFile(s.Scalar());
                 if (!docs.count(f) && std::find(queue.begin(), queue.end(), f) == queue.end())
                     queue.push_back(f);
@@ -392,7 +62,7 @@ struct Compiler::Impl {
             else
                 one(n);
         };
-        auto entries = [&](auto& self, const Y& list, int depth) -> void {
+        auto entries = [&](auto& self, const Node& list, int depth) -> void {
             if (!list.IsSequence() || depth > kMaxDepth) return;
             for (const auto& e : list) {
                 if (budget-- == 0) return;
@@ -437,20 +107,28 @@ public:
     FileCompiler(Session& s, const std::string* file, bool templateFile)
         : s_(s), file_(file), templateFile_(templateFile) {}
 
+    // Every error is charged to the budget too, as a hundred values (an error costs more than a
+    // value to make): aliases can copy a bad value as often as a good one.
+    static constexpr size_t kErrorCost = 100;
     void Error(const Loc& at, const std::string& where, std::string message) {
-        s_.errors.push_back(MakeError(at, where, std::move(message)));
+        Charge(at, 0, kErrorCost);
+        AddError(s_.errors, MakeError(at, where, std::move(message)));
     }
 
-    Loc At(const Y& n, const Loc& fallback) const {
-        const Y::Mark m = n.GetMark();
-        if (m.is_null() || n.IsNull()) return fallback;  // a missing value's mark points past it
-        return {file_, m.line + 1, m.column + 1};
+    void Error(SceneError e) {
+        Charge({file_, e.line, e.column}, 0, kErrorCost);
+        AddError(s_.errors, std::move(e));
     }
-    Loc At(const Y& n) const { return At(n, {file_, 1, 1}); }
+
+    Loc PlaceOf(const Node& n, const Loc& fallback) const {
+        if (n.line() == 0 || n.IsNull()) return fallback;  // a missing value's mark points past it
+        return {file_, n.line(), n.column()};
+    }
+    Loc PlaceOf(const Node& n) const { return PlaceOf(n, {file_, 1, 1}); }
 
     // Counts what the file makes, so that aliases multiplying a few lines into millions of objects
     // stop with an error instead of exhausting memory.
-    bool Spend(const Loc& at, size_t objects, size_t values) {
+    bool Charge(const Loc& at, size_t objects, size_t values) {
         if (s_.full) return false;
         s_.objects += objects;
         s_.values += values;
@@ -463,16 +141,21 @@ public:
     }
 
     // A scene file's top level: `include:` and `objects:`, in the order written.
-    void SceneDoc(const Y& root, std::vector<ObjDef>& out, std::string& where, int depth, ObjDef* owner) {
+    void SceneDoc(const Node& root, std::vector<ObjDef>& out, std::string& where, int depth, ObjDef* owner) {
         if (root.IsNull()) return;
         if (!root.IsMap()) {
-            Error(At(root), "document",
-                  "a scene file is a map with objects: (and include:), not " + Got(root));
+            Error(PlaceOf(root), "document",
+                  "a scene file is a map with objects: (and include:), not " + Describe(root));
             return;
         }
+        bool seen[2] = {false, false};  // objects, include
         for (const auto& kv : root) {
             const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
-            const Loc at = At(kv.first);
+            const Loc at = PlaceOf(kv.first);
+            if ((key == "objects" || key == "include") && std::exchange(seen[key == "include"], true)) {
+                Error(at, "document", "key " + Quoted(key) + " is given twice");
+                continue;
+            }
             if (key == "objects") {
                 Entries(kv.second, at, out, where, depth,
                         where == "objects" ? "objects" : where + "/children", owner);
@@ -480,7 +163,7 @@ public:
                 if (kv.second.IsSequence()) {
                     size_t i = 0;
                     for (const auto& n : kv.second)
-                        Include(n, At(n, at), out, where, depth, "include[" + std::to_string(i++) + "]",
+                        Include(n, PlaceOf(n, at), out, where, depth, "include[" + std::to_string(i++) + "]",
                                 owner);
                 } else {
                     Include(kv.second, at, out, where, depth, "include", owner);
@@ -493,43 +176,46 @@ public:
     }
 
     // A template file: `objects:` with its one root object.
-    void TemplateDoc(const Y& root, std::vector<ObjDef>& out) {
+    void TemplateDoc(const Node& root, std::vector<ObjDef>& out) {
         std::string where = "objects";
         if (!root.IsMap()) {
-            Error(At(root), "document",
-                  "a template file is a map with objects: and one root object, not " + Got(root));
+            Error(PlaceOf(root), "document",
+                  "a template file is a map with objects: and one root object, not " + Describe(root));
             return;
         }
         bool seen = false;
         for (const auto& kv : root) {
             const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
-            const Loc at = At(kv.first);
+            const Loc at = PlaceOf(kv.first);
             if (key != "objects") {
                 Error(at, "document", "unknown key " + Quoted(key) + " (a template file has objects:)");
                 continue;
             }
-            seen = true;
+            if (std::exchange(seen, true)) {
+                Error(at, "document", "key \"objects\" is given twice");
+                continue;
+            }
             if (!kv.second.IsSequence() || kv.second.size() != 1) {
-                Error(At(kv.second, at), "objects",
-                      "a template defines exactly one root object, not " + Got(kv.second));
+                Error(PlaceOf(kv.second, at), "objects",
+                      "a template defines exactly one root object, not " + Describe(kv.second));
                 continue;
             }
             Entries(kv.second, at, out, where, 1, "objects", nullptr);
         }
-        if (!seen) Error(At(root), "document", "a template file needs objects: with its root object");
+        if (!seen) Error(PlaceOf(root), "document", "a template file needs objects: with its root object");
     }
 
     // A list of object entries (`objects:` or `children:`).
     // `owner` is the object the list belongs to (null at the top of a file).
-    void Entries(const Y& list, const Loc& at, std::vector<ObjDef>& out, std::string& where, int depth,
+    void Entries(const Node& list, const Loc& at, std::vector<ObjDef>& out, std::string& where, int depth,
                  const std::string& listName, ObjDef* owner) {
         if (list.IsNull()) return;
         if (!list.IsSequence()) {
-            Error(At(list, at), listName, "expected a list of objects, got " + Got(list));
+            Error(PlaceOf(list, at), listName, "expected a list of objects, got " + Describe(list));
             return;
         }
         if (depth > kMaxDepth) {
-            Error(At(list, at), listName,
+            Error(PlaceOf(list, at), listName,
                   "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
             return;
         }
@@ -537,19 +223,19 @@ public:
         for (const auto& e : list) {
             if (s_.full) return;
             const std::string unnamed = listName + "[" + std::to_string(i++) + "]";
-            const Loc eat = At(e, at);
+            const Loc eat = PlaceOf(e, at);
             if (!e.IsMap()) {
-                Error(eat, unnamed, "expected an object (a map with name:), got " + Got(e));
+                Error(eat, unnamed, "expected an object (a map with name:), got " + Describe(e));
                 continue;
             }
             Entry(e, eat, out, where, depth, unnamed, owner);
         }
     }
 
-    void Entry(const Y& m, const Loc& at, std::vector<ObjDef>& out, std::string& where, int depth,
+    void Entry(const Node& m, const Loc& at, std::vector<ObjDef>& out, std::string& where, int depth,
                const std::string& unnamed, ObjDef* owner) {
-        // A default Y counts as defined, so presence is tracked separately.
-        Y includeNode, templateNode, nameNode;
+        // A default Node counts as defined, so presence is tracked separately.
+        Node includeNode, templateNode, nameNode;
         bool hasInclude = false, hasTemplate = false, hasName = false;
         for (const auto& kv : m) {
             if (!kv.first.IsScalar()) continue;
@@ -569,10 +255,10 @@ public:
             if (includeNode.IsSequence()) {
                 size_t i = 0;
                 for (const auto& n : includeNode)
-                    Include(n, At(n, at), out, where, depth,
+                    Include(n, PlaceOf(n, at), out, where, depth,
                             unnamed + ".include[" + std::to_string(i++) + "]", owner);
             } else {
-                Include(includeNode, At(includeNode, at), out, where, depth, unnamed + ".include", owner);
+                Include(includeNode, PlaceOf(includeNode, at), out, where, depth, unnamed + ".include", owner);
             }
             return;
         }
@@ -583,7 +269,7 @@ public:
         ObjDef o;
         o.loc = at;
         if (!Name(hasName ? &nameNode : nullptr, at, unnamed, o.name)) return;
-        if (!Spend(at, 1, 0)) return;
+        if (!Charge(at, 1, 0)) return;
         const size_t mark = where.size();
         where += "/" + o.name;
         Props(m, o, where, depth, EntryKind::Plain);
@@ -591,18 +277,18 @@ public:
         out.push_back(std::move(o));
     }
 
-    bool Name(const Y* node, const Loc& at, const std::string& unnamed, std::string& out) {
+    bool Name(const Node* node, const Loc& at, const std::string& unnamed, std::string& out) {
         if (!node) {
             Error(at, unnamed, "an object needs a name:");
             return false;
         }
-        const Y& n = *node;
+        const Node& n = *node;
         if (!n.IsScalar() || n.Scalar().empty()) {
-            Error(At(n, at), unnamed, "expected a name, got " + Got(n));
+            Error(PlaceOf(n, at), unnamed, "expected a name, got " + Describe(n));
             return false;
         }
         if (n.Scalar().find('/') != std::string::npos) {
-            Error(At(n, at), unnamed, "an object name cannot contain '/': " + Quoted(n.Scalar()));
+            Error(PlaceOf(n, at), unnamed, "an object name cannot contain '/': " + Quoted(n.Scalar()));
             return false;
         }
         out = n.Scalar();
@@ -610,12 +296,12 @@ public:
     }
 
     // The keys an object entry shares with template instances and overrides.
-    void Props(const Y& m, ObjDef& o, std::string& where, int depth, EntryKind kind) {
+    void Props(const Node& m, ObjDef& o, std::string& where, int depth, EntryKind kind) {
         std::set<std::string> seen;
         for (const auto& kv : m) {
-            const Loc at = At(kv.first);
+            const Loc at = PlaceOf(kv.first);
             if (!kv.first.IsScalar()) {
-                Error(at, where, "expected a key, got " + Got(kv.first));
+                Error(at, where, "expected a key, got " + Describe(kv.first));
                 continue;
             }
             const std::string& key = kv.first.Scalar();
@@ -623,14 +309,14 @@ public:
                 Error(at, where, "key " + Quoted(key) + " is given twice");
                 continue;
             }
-            const Y& v = kv.second;
+            const Node& v = kv.second;
             if (key == "name" && kind != EntryKind::Override) continue;  // read by the caller
             if ((key == "template" || key == "overrides") && kind == EntryKind::Instance) continue;
             if (key == "tag") {
                 if (v.IsScalar())
                     o.tag = v.Scalar();
                 else
-                    Error(At(v, at), where + ".tag", "expected a tag name, got " + Got(v));
+                    Error(PlaceOf(v, at), where + ".tag", "expected a tag name, got " + Describe(v));
             } else if (key == "active") {
                 Val val;
                 if (CompileValue(v, at, TypeOf<bool>(), where, ".active", val)) o.active = val.b;
@@ -645,7 +331,7 @@ public:
             } else if (key == "scale") {
                 float uniform = 0;
                 Val val;
-                if (v.IsScalar() && ParseFloat(v.Scalar(), uniform))
+                if (v.IsScalar() && yaml::ToFloat(v.Scalar(), uniform))
                     o.scale = Vec3(uniform);
                 else if (CompileValue(v, at, TypeOf<Vec3>(), where, ".scale", val))
                     o.scale = {val.f[0], val.f[1], val.f[2]};
@@ -670,9 +356,9 @@ public:
 
     // `components:` is a map from class name to fields, or a list of such one-entry maps (for two
     // components of one class). With `merge`, a class the object already has gets its fields replaced.
-    void Components(const Y& n, const Loc& at, ObjDef& o, std::string& where, bool merge) {
+    void Components(const Node& n, const Loc& at, ObjDef& o, std::string& where, bool merge) {
         std::vector<CompDef>& out = o.components;
-        auto one = [&](const Y& key, const Y& fields) {
+        auto one = [&](const Node& key, const Node& fields) {
             CompDef c;
             const size_t before = s_.errors.size();
             const bool known = CompileComponent(key, fields, c, where);
@@ -697,27 +383,47 @@ public:
         };
         if (n.IsNull()) return;
         if (n.IsMap()) {
-            for (const auto& kv : n) one(kv.first, kv.second);
+            // Two components of one class are written as a list; a map names each class once.
+            size_t k = 0;
+            for (const auto& kv : n) {
+                size_t j = 0;
+                bool twice = false;
+                for (const auto& before : n) {
+                    if (j++ == k) break;
+                    twice = twice || (before.first.IsScalar() && kv.first.IsScalar() &&
+                                      before.first.Scalar() == kv.first.Scalar());
+                }
+                ++k;
+                if (!twice) {
+                    one(kv.first, kv.second);
+                    continue;
+                }
+                const std::string& name = kv.first.Scalar();
+                Error(PlaceOf(kv.first, at), where + "/" + name,
+                      "component " + name + " is given twice (for two of one class, write a list: - " + name +
+                          ": {...})");
+                o.incomplete = true;
+            }
         } else if (n.IsSequence()) {
             for (const auto& e : n) {
                 if (e.IsMap() && e.size() == 1) {
                     for (const auto& kv : e) one(kv.first, kv.second);
                 } else {
-                    Error(At(e, at), where + "/components",
-                          "expected a one-entry map of class: fields, got " + Got(e));
+                    Error(PlaceOf(e, at), where + "/components",
+                          "expected a one-entry map of class: fields, got " + Describe(e));
                     o.incomplete = true;
                 }
             }
         } else {
-            Error(At(n, at), where + "/components", "expected a map of components, got " + Got(n));
+            Error(PlaceOf(n, at), where + "/components", "expected a map of components, got " + Describe(n));
             o.incomplete = true;
         }
     }
 
-    bool CompileComponent(const Y& key, const Y& fields, CompDef& c, std::string& where) {
-        const Loc at = At(key);
+    bool CompileComponent(const Node& key, const Node& fields, CompDef& c, std::string& where) {
+        const Loc at = PlaceOf(key);
         if (!key.IsScalar()) {
-            Error(at, where + "/components", "expected a component class name, got " + Got(key));
+            Error(at, where + "/components", "expected a component class name, got " + Describe(key));
             return false;
         }
         const std::string& name = key.Scalar();
@@ -732,15 +438,15 @@ public:
         }
         c.cls = cls;
         c.loc = at;
-        if (!Spend(at, 0, 1)) return false;
+        if (!Charge(at, 0, 1)) return false;
         if (fields.IsNull()) return true;
         const size_t mark = where.size();
         where += "/" + name;
         if (!fields.IsMap()) {
-            Error(At(fields, at), where, "expected a map of fields, got " + Got(fields));
+            Error(PlaceOf(fields, at), where, "expected a map of fields, got " + Describe(fields));
         } else {
             for (const auto& kv : fields) {
-                const Loc kat = At(kv.first);
+                const Loc kat = PlaceOf(kv.first);
                 const std::string fname = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
                 const FieldDesc* fd = cls->FindField(fname);
                 if (!fd && fname == "enabled") {
@@ -768,7 +474,7 @@ public:
     }
 
     // Checks one value against its type and converts it. `where` + `suffix` names it in errors.
-    bool CompileValue(const Y& n, const Loc& fallback, const TypeDesc& t, std::string& where,
+    bool CompileValue(const Node& n, const Loc& fallback, const TypeDesc& t, std::string& where,
                       std::string_view suffix, Val& out) {
         const size_t mark = where.size();
         where += suffix;
@@ -777,42 +483,42 @@ public:
         return ok;
     }
 
-    bool Bad(const Y& n, const Loc& at, const TypeDesc& t, const std::string& where) {
-        Error(At(n, at), where, "expected " + Expected(t) + ", got " + Got(n));
+    bool Mismatch(const Node& n, const Loc& at, const TypeDesc& t, const std::string& where) {
+        Error(PlaceOf(n, at), where, "expected " + Expected(t) + ", got " + Describe(n));
         return false;
     }
 
-    bool Floats(const Y& n, const Loc& at, const TypeDesc& t, const std::string& where, size_t minN,
+    bool Floats(const Node& n, const Loc& at, const TypeDesc& t, const std::string& where, size_t minN,
                 size_t maxN, float* out) {
-        if (!n.IsSequence() || n.size() < minN || n.size() > maxN) return Bad(n, at, t, where);
+        if (!n.IsSequence() || n.size() < minN || n.size() > maxN) return Mismatch(n, at, t, where);
         for (size_t i = 0; i < n.size(); ++i) {
-            const Y e = n[i];
-            if (!e.IsScalar() || !ParseFloat(e.Scalar(), out[i])) {
-                Error(At(e, at), where + "[" + std::to_string(i) + "]", "expected a number, got " + Got(e));
+            const Node e = n[i];
+            if (!e.IsScalar() || !yaml::ToFloat(e.Scalar(), out[i])) {
+                Error(PlaceOf(e, at), where + "[" + std::to_string(i) + "]", "expected a number, got " + Describe(e));
                 return false;
             }
         }
         return true;
     }
 
-    bool ValueAt(const Y& n, const Loc& fallback, const TypeDesc& t, std::string& where, Val& out) {
-        const Loc at = At(n, fallback);
+    bool ValueAt(const Node& n, const Loc& fallback, const TypeDesc& t, std::string& where, Val& out) {
+        const Loc at = PlaceOf(n, fallback);
         out.loc = at;
-        if (!Spend(at, 0, 1)) return false;
+        if (!Charge(at, 0, 1)) return false;
         switch (t.kind) {
             case TypeKind::Bool:
-                if (n.IsScalar() && ParseBool(n.Scalar(), out.b)) return true;
-                return Bad(n, at, t, where);
+                if (n.IsScalar() && yaml::ToBool(n.Scalar(), out.b)) return true;
+                return Mismatch(n, at, t, where);
             case TypeKind::Int:
-                if (n.IsScalar() && ParseInt(n.Scalar(), out.i)) return true;
-                return Bad(n, at, t, where);
+                if (n.IsScalar() && yaml::ToInt(n.Scalar(), out.i)) return true;
+                return Mismatch(n, at, t, where);
             case TypeKind::Float:
-                if (n.IsScalar() && ParseFloat(n.Scalar(), out.f[0])) return true;
-                return Bad(n, at, t, where);
+                if (n.IsScalar() && yaml::ToFloat(n.Scalar(), out.f[0])) return true;
+                return Mismatch(n, at, t, where);
             case TypeKind::String:
                 if (n.IsNull()) return true;
                 if (n.IsScalar()) return out.str = n.Scalar(), true;
-                return Bad(n, at, t, where);
+                return Mismatch(n, at, t, where);
             case TypeKind::Vec2:
                 return Floats(n, at, t, where, 2, 2, out.f);
             case TypeKind::Vec3:
@@ -834,7 +540,7 @@ public:
             }
             case TypeKind::Color:
                 if (n.IsScalar() && ParseHexColor(n.Scalar(), out.f)) return true;
-                if (n.IsScalar()) return Bad(n, at, t, where);
+                if (n.IsScalar()) return Mismatch(n, at, t, where);
                 out.f[3] = 1;
                 return Floats(n, at, t, where, 3, 4, out.f);
             case TypeKind::ObjectRef:
@@ -844,15 +550,15 @@ public:
             case TypeKind::AssetRef:
                 return AssetValue(n, at, t, where, out);
             case TypeKind::Enum: {
-                if (!n.IsScalar()) return Bad(n, at, t, where);
+                if (!n.IsScalar()) return Mismatch(n, at, t, where);
                 const EnumDesc& e = *t.enumDesc;
                 if (const auto* named = e.Find(n.Scalar())) return out.i = named->second, true;
-                if (ParseInt(n.Scalar(), out.i) && (e.values.empty() || e.NameOf(out.i))) return true;
-                return Bad(n, at, t, where);
+                if (yaml::ToInt(n.Scalar(), out.i) && (e.values.empty() || e.NameOf(out.i))) return true;
+                return Mismatch(n, at, t, where);
             }
             case TypeKind::Array: {
                 if (n.IsNull()) return true;
-                if (!n.IsSequence()) return Bad(n, at, t, where);
+                if (!n.IsSequence()) return Mismatch(n, at, t, where);
                 // A bad element is reported and left out; the others are still checked and linked.
                 out.items.reserve(n.size());
                 for (size_t i = 0; i < n.size() && !s_.full; ++i) {
@@ -864,9 +570,9 @@ public:
             }
             case TypeKind::Record: {
                 if (n.IsNull()) return true;
-                if (!n.IsMap()) return Bad(n, at, t, where);
+                if (!n.IsMap()) return Mismatch(n, at, t, where);
                 for (const auto& kv : n) {
-                    const Loc kat = At(kv.first, at);
+                    const Loc kat = PlaceOf(kv.first, at);
                     const std::string fname = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
                     const FieldDesc* fd = t.record->Find(fname);
                     if (!fd) {
@@ -890,12 +596,41 @@ public:
             }
             case TypeKind::Binding:
                 return Binding(n, at, t, where, out);
+            case TypeKind::Original:
+                return OriginalValue(n, at, t, where, out);
         }
-        return Bad(n, at, t, where);
+        return Mismatch(n, at, t, where);
+    }
+
+    // A template name or an object path; a plain name is a template when a template file of that
+    // name exists. {template: name} and {object: path} say which.
+    bool OriginalValue(const Node& n, const Loc& at, const TypeDesc& t, const std::string& where, Val& out) {
+        const TypeDesc& templateType = TypeOf<AssetRef<Template>>();
+        if (n.IsNull()) return out.null = true, true;
+        if (n.IsMap() && n.size() == 1)
+            for (const auto& kv : n) {
+                const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
+                const Loc vat = PlaceOf(kv.second, at);
+                if (key == "template") return AssetValue(kv.second, vat, templateType, where, out);
+                if (key == "object") return Reference(kv.second, vat, nullptr, nullptr, where, out);
+            }
+        if (!n.IsScalar() || n.Scalar().empty()) return Mismatch(n, at, t, where);
+        const std::string& name = n.Scalar();
+        std::error_code ec;
+        if (name.find('/') == std::string::npos && ContentNameProblem(name).empty() &&
+            fs::is_regular_file(SceneFiles::TemplateFile(name), ec))
+            return AssetValue(n, at, templateType, where, out);
+        if (!Reference(n, at, nullptr, nullptr, where, out)) return false;
+        if (name.find('/') == std::string::npos) {
+            RefSite site = *out.ref;
+            site.orTemplate = true;
+            out.ref = std::make_shared<RefSite>(std::move(site));
+        }
+        return true;
     }
 
     // An object path, or for components a path (the field's class) or {path, type}.
-    bool Reference(const Y& n, const Loc& at, const TypeDesc* t, const ClassInfoBase* cls,
+    bool Reference(const Node& n, const Loc& at, const TypeDesc* t, const ClassInfoBase* cls,
                    const std::string& where, Val& out) {
         if (n.IsNull()) return out.null = true, true;
         std::string path;
@@ -904,7 +639,7 @@ public:
         } else if (n.IsMap() && cls) {
             for (const auto& kv : n) {
                 const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
-                const Loc kat = At(kv.first, at);
+                const Loc kat = PlaceOf(kv.first, at);
                 if (key == "path" && kv.second.IsScalar()) {
                     path = kv.second.Scalar();
                 } else if (key == "type" && kv.second.IsScalar()) {
@@ -921,7 +656,7 @@ public:
                 } else {
                     Error(kat, where,
                           "a component reference has path: and type:, not " + Quoted(key) + ": " +
-                              Got(kv.second));
+                              Describe(kv.second));
                     return false;
                 }
             }
@@ -930,8 +665,8 @@ public:
                 return false;
             }
         } else {
-            if (t) return Bad(n, at, *t, where);
-            Error(at, where, "expected an object path, got " + Got(n));
+            if (t) return Mismatch(n, at, *t, where);
+            Error(at, where, "expected an object path, got " + Describe(n));
             return false;
         }
         if (!ValidPath(path) || (path == "." && !templateFile_)) {
@@ -944,12 +679,16 @@ public:
         return true;
     }
 
-    bool AssetValue(const Y& n, const Loc& at, const TypeDesc& t, const std::string& where, Val& out) {
+    bool AssetValue(const Node& n, const Loc& at, const TypeDesc& t, const std::string& where, Val& out) {
         if (n.IsNull()) return out.null = true, true;
-        if (!n.IsScalar() || n.Scalar().empty()) return Bad(n, at, t, where);
+        if (!n.IsScalar() || n.Scalar().empty()) return Mismatch(n, at, t, where);
         const std::string& name = n.Scalar();
+        if (const std::string problem = ContentNameProblem(name); !problem.empty()) {
+            Error(at, where, "the name " + Quoted(name) + " " + problem);
+            return false;
+        }
         if (std::string_view(t.assetType) == Template::kAssetType) {
-            if (!FindTemplate(name, s_.errors, at, where)) return false;
+            if (!FindTemplate(name, s_.errors, at, where, &s_.impl.failedTemplates)) return false;
         }
         std::string why;
         out.asset = Assets::Find(t.assetType, name, &why);
@@ -959,9 +698,9 @@ public:
     }
 
     // {object: path, component: Class, call: Operation, arg: value}
-    bool Binding(const Y& n, const Loc& at, const TypeDesc& t, std::string& where, Val& out) {
-        if (!n.IsMap()) return Bad(n, at, t, where);
-        Y object, component, call, arg;
+    bool Binding(const Node& n, const Loc& at, const TypeDesc& t, std::string& where, Val& out) {
+        if (!n.IsMap()) return Mismatch(n, at, t, where);
+        Node object, component, call, arg;
         int given = 0;
         bool hasArg = false;
         Loc argAt = at;
@@ -974,9 +713,9 @@ public:
             else if (key == "call")
                 call = kv.second, given |= 4;
             else if (key == "arg")
-                arg = kv.second, hasArg = true, argAt = At(kv.first, at);
+                arg = kv.second, hasArg = true, argAt = PlaceOf(kv.first, at);
             else {
-                Error(At(kv.first, at), where,
+                Error(PlaceOf(kv.first, at), where,
                       "unknown key " + Quoted(key) + " (a call has object, component, call, arg)");
                 return false;
             }
@@ -985,19 +724,19 @@ public:
             Error(at, where, "a call needs object:, component: and call:");
             return false;
         }
-        if (!component.IsScalar()) return Bad(n, at, t, where);
+        if (!component.IsScalar()) return Mismatch(n, at, t, where);
         const ClassInfoBase* cls = Registry::Find(component.Scalar());
         if (!cls) {
-            Error(At(component, at), where, "unknown component type " + Quoted(component.Scalar()));
+            Error(PlaceOf(component, at), where, "unknown component type " + Quoted(component.Scalar()));
             return false;
         }
         const Operation* op = call.IsScalar() ? cls->FindOperation(call.Scalar()) : nullptr;
         if (!op) {
-            Error(At(call, at), where, cls->name + " has no operation " + Got(call));
+            Error(PlaceOf(call, at), where, cls->name + " has no operation " + Describe(call));
             return false;
         }
         if (!object.IsScalar() || !ValidPath(object.Scalar()) || (object.Scalar() == "." && !templateFile_)) {
-            Error(At(object, at), where, "expected an object path, got " + Got(object));
+            Error(PlaceOf(object, at), where, "expected an object path, got " + Describe(object));
             return false;
         }
         out.op = op;
@@ -1022,13 +761,13 @@ public:
                 ok = ValueAt(arg, argAt, TypeOf<std::string>(), where, a);
                 break;
             case ArgKind::Object:
-                ok = Reference(arg, At(arg, argAt), nullptr, nullptr, where, a);
+                ok = Reference(arg, PlaceOf(arg, argAt), nullptr, nullptr, where, a);
                 break;
             case ArgKind::Component: {
                 TypeDesc d;
                 d.kind = TypeKind::ComponentRef;
                 d.refClass = op->argClass;
-                ok = op->argClass && Reference(arg, At(arg, argAt), &d, op->argClass, where, a);
+                ok = op->argClass && Reference(arg, PlaceOf(arg, argAt), &d, op->argClass, where, a);
                 break;
             }
         }
@@ -1037,21 +776,22 @@ public:
         return ok;
     }
 
-    void Include(const Y& n, const Loc& at, std::vector<ObjDef>& out, std::string& where, int depth,
+    void Include(const Node& n, const Loc& at, std::vector<ObjDef>& out, std::string& where, int depth,
                  const std::string& what, ObjDef* owner) {
         // Whatever goes wrong, the objects the file would have brought are missing: references to
         // them are not reported on top of this error.
-        const bool wasIncomplete = owner && owner->incomplete, rootsWere = s_.impl.rootsIncomplete;
-        if (owner)
-            owner->incomplete = true;
-        else
-            s_.impl.rootsIncomplete = true;
+        bool& incomplete = owner ? owner->incomplete : s_.impl.rootsIncomplete;
+        const bool wasIncomplete = std::exchange(incomplete, true);
         if (templateFile_) {
             Error(at, what, "templates cannot include scene files");
             return;
         }
         if (!n.IsScalar() || n.Scalar().empty()) {
-            Error(At(n, at), what, "expected the name of a scene file, got " + Got(n));
+            Error(PlaceOf(n, at), what, "expected the name of a scene file, got " + Describe(n));
+            return;
+        }
+        if (const std::string problem = ContentNameProblem(n.Scalar()); !problem.empty()) {
+            Error(PlaceOf(n, at), what, "the scene name " + Quoted(n.Scalar()) + " " + problem);
             return;
         }
         const std::string file = IncludeFile(n.Scalar());
@@ -1065,60 +805,68 @@ public:
             Error(at, what, "includes nested deeper than " + std::to_string(kMaxIncludeDepth));
             return;
         }
-        const Doc& d = s_.impl.Read(file);
-        const std::string* f = InternFile(file);
-        switch (d.status) {
-            case Doc::Missing:
-                Error(at, what, "no scene file " + Quoted(n.Scalar()) + " (looked for " + file + ")");
-                return;
-            case Doc::TooLarge:
-                Error(at, what,
-                      file + " is too large (" + d.message + "; the limit is " +
-                          std::to_string(kMaxFileBytes) + ")");
-                return;
-            case Doc::Malformed:
-                s_.errors.push_back(
-                    MakeError({f, d.line, d.column}, "document", "malformed YAML: " + d.message));
-                return;
-            case Doc::Ok:
-                break;
+        const Source& d = s_.impl.Read(file, SceneFiles::ScenesDir());
+        if (d.status != Source::Ok) {
+            Error(SourceError(d, file, &at, what, n.Scalar()));
+            return;
         }
-        if (owner)
-            owner->incomplete = wasIncomplete;
-        else
-            s_.impl.rootsIncomplete = rootsWere;
+        incomplete = wasIncomplete;
+        if (auto it = s_.impl.included.find(file); it != s_.impl.included.end()) {
+            // Included before in this load: its errors are listed once; the copy is charged in full.
+            const Compiler::Impl::Included& made = it->second;
+            if (!Charge(at, made.objectCount, made.valueCount)) return;
+            for (const ObjDef& o : made.objects) {
+                out.push_back(o);
+                std::unordered_map<uint32_t, uint32_t> remap{{0, 0}};
+                Rescope(out.back(), remap, 0);
+            }
+            incomplete = incomplete || made.incomplete;
+            return;
+        }
+        Compiler::Impl::Included made;
+        const size_t objects = s_.objects, values = s_.values;
+        incomplete = false;
         s_.includes.push_back(file);
-        FileCompiler sub(s_, f, false);
-        sub.SceneDoc(d.root, out, where, depth, owner);
+        FileCompiler sub(s_, InternFile(file), false);
+        sub.SceneDoc(d.root, made.objects, where, depth, owner);
         s_.includes.pop_back();
+        made.objectCount = s_.objects - objects;
+        made.valueCount = s_.values - values;
+        made.incomplete = incomplete;
+        incomplete = incomplete || wasIncomplete;
+        out.insert(out.end(), made.objects.begin(), made.objects.end());
+        s_.impl.included.emplace(file, std::move(made));
     }
 
-    // A copy of a template with its scopes renumbered for this session, so that references written
-    // inside the template (and inside templates it uses) keep pointing into this copy.
-    ObjDef Copy(const ObjDef& src) {
-        ObjDef dst = src;
-        std::unordered_map<uint32_t, uint32_t> remap;
-        const uint32_t id = s_.nextInstance++;
-        remap[0] = id;
-        if (src.instance) remap[src.instance] = id;
+    // Gives every template instance in a copied tree a scope of its own, so that references written
+    // inside each copy keep pointing into it. `remap` maps the source's scopes to the copy's;
+    // a scope it lacks becomes `fallback`.
+    void Rescope(ObjDef& o, std::unordered_map<uint32_t, uint32_t>& remap, uint32_t fallback) {
+        if (o.instance) {
+            const uint32_t fresh = s_.nextInstance++;
+            remap[o.instance] = fresh;
+            o.instance = fresh;
+        }
         auto fixVal = [&](auto& self, Val& v) -> void {
             if (v.ref) {
                 auto it = remap.find(v.scope);
-                v.scope = it != remap.end() ? it->second : id;
+                v.scope = it != remap.end() ? it->second : fallback;
             }
             for (Val& item : v.items) self(self, item);
         };
-        auto fix = [&](auto& self, ObjDef& o, bool root) -> void {
-            if (!root && o.instance) {
-                const uint32_t fresh = s_.nextInstance++;
-                remap[o.instance] = fresh;
-                o.instance = fresh;
-            }
-            for (CompDef& c : o.components)
-                for (Val& v : c.fields) fixVal(fixVal, v);
-            for (ObjDef& child : o.children) self(self, child, false);
-        };
-        fix(fix, dst, true);
+        for (CompDef& c : o.components)
+            for (Val& v : c.fields) fixVal(fixVal, v);
+        for (ObjDef& child : o.children) Rescope(child, remap, fallback);
+    }
+
+    // A copy of a template rooted in a scope of its own (scope 0 inside the template is its root).
+    ObjDef Copy(const ObjDef& src) {
+        ObjDef dst = src;
+        const uint32_t id = s_.nextInstance++;
+        std::unordered_map<uint32_t, uint32_t> remap{{0, id}};
+        if (src.instance) remap[src.instance] = id;
+        dst.instance = 0;  // the root's scope is `id`, set below
+        Rescope(dst, remap, id);
         dst.instance = id;
         return dst;
     }
@@ -1149,16 +897,17 @@ public:
         return at;
     }
 
-    void Instance(const Y& m, const Y& templateNode, const Y* nameNode, const Loc& at,
+    void Instance(const Node& m, const Node& templateNode, const Node* nameNode, const Loc& at,
                   std::vector<ObjDef>& out, std::string& where, int depth, const std::string& unnamed) {
         if (!templateNode.IsScalar() || templateNode.Scalar().empty()) {
-            Error(At(templateNode, at), unnamed, "expected a template name, got " + Got(templateNode));
+            Error(PlaceOf(templateNode, at), unnamed, "expected a template name, got " + Describe(templateNode));
             return;
         }
         std::string name;
         if (nameNode && !Name(nameNode, at, unnamed, name)) return;
         const std::string label = where + "/" + (name.empty() ? templateNode.Scalar() : name);
-        auto data = FindTemplate(templateNode.Scalar(), s_.errors, At(templateNode, at), label);
+        auto data = FindTemplate(templateNode.Scalar(), s_.errors, PlaceOf(templateNode, at), label,
+                                 &s_.impl.failedTemplates);
         if (!data) {
             // Stands in for the copy so that references into it are not reported as well.
             ObjDef placeholder;
@@ -1168,7 +917,7 @@ public:
             out.push_back(std::move(placeholder));
             return;
         }
-        if (!Spend(at, data->linked.objects.size(), data->values)) return;
+        if (!Charge(at, data->linked.objects.size(), data->values)) return;
         ObjDef o = Copy(data->roots.front());
         if (!name.empty()) o.name = name;
         o.loc = at;
@@ -1177,15 +926,15 @@ public:
         Props(m, o, where, depth, EntryKind::Instance);
         for (const auto& kv : m) {
             if (!kv.first.IsScalar() || kv.first.Scalar() != "overrides") continue;
-            const Y& ov = kv.second;
+            const Node& ov = kv.second;
             if (!ov.IsMap()) {
                 if (!ov.IsNull())
-                    Error(At(ov, At(kv.first)), where + "/overrides",
-                          "expected a map of object paths, got " + Got(ov));
+                    Error(PlaceOf(ov, PlaceOf(kv.first)), where + "/overrides",
+                          "expected a map of object paths, got " + Describe(ov));
                 continue;
             }
             for (const auto& e : ov) {
-                const Loc eat = At(e.first, at);
+                const Loc eat = PlaceOf(e.first, at);
                 const std::string path = e.first.IsScalar() ? e.first.Scalar() : std::string();
                 std::string why;
                 ObjDef* target = Find(o, path, why);
@@ -1195,8 +944,8 @@ public:
                 }
                 if (!e.second.IsMap()) {
                     if (!e.second.IsNull())
-                        Error(At(e.second, eat), where + "/" + path,
-                              "expected a map of changes, got " + Got(e.second));
+                        Error(PlaceOf(e.second, eat), where + "/" + path,
+                              "expected a map of changes, got " + Describe(e.second));
                     continue;
                 }
                 const size_t mark2 = where.size();
@@ -1217,30 +966,11 @@ private:
     bool templateFile_;
 };
 
-void ReportDoc(const Doc& d, const std::string& file, const char* what, std::vector<SceneError>& errors) {
-    const std::string* f = InternFile(file);
-    switch (d.status) {
-        case Doc::Missing:
-            errors.push_back(MakeError({f, 1, 1}, what, std::string("no such file")));
-            break;
-        case Doc::TooLarge:
-            errors.push_back(MakeError(
-                {f, 1, 1}, "document",
-                "too large (" + d.message + "; the limit is " + std::to_string(kMaxFileBytes) + ")"));
-            break;
-        case Doc::Malformed:
-            errors.push_back(MakeError({f, d.line, d.column}, "document", "malformed YAML: " + d.message));
-            break;
-        case Doc::Ok:
-            break;
-    }
-}
-
-std::vector<ObjDef> CompileDoc(Compiler::Impl& impl, const Doc& d, const std::string& file, bool templateFile,
+std::vector<ObjDef> CompileDoc(Compiler::Impl& impl, const Source& d, const std::string& file, bool templateFile,
                                std::vector<SceneError>& errors) {
     std::vector<ObjDef> out;
-    if (d.status != Doc::Ok) {
-        ReportDoc(d, file, templateFile ? "template" : "scene", errors);
+    if (d.status != Source::Ok) {
+        AddError(errors, SourceError(d, file, nullptr, templateFile ? "template" : "scene"));
         return out;
     }
     Session s{impl, errors};
@@ -1255,73 +985,12 @@ std::vector<ObjDef> CompileDoc(Compiler::Impl& impl, const Doc& d, const std::st
         }
     } catch (const std::exception& e) {
         // An asset loader that throws fails the file instead of the game.
-        errors.push_back(MakeError({InternFile(file), 1, 1}, "document", e.what()));
+        AddError(errors, MakeError({InternFile(file), 1, 1}, "document", e.what()));
     }
     return out;
 }
 
-// Templates are read once per run and shared by every scene and every run-time copy.
-struct Library {
-    std::map<std::string, std::shared_ptr<const TemplateData>, std::less<>> done;
-    std::vector<std::string> loading;
-};
-Library& Lib() {
-    static Library lib;
-    return lib;
-}
-
 }  // namespace
-
-std::shared_ptr<const TemplateData> FindTemplate(std::string_view name, std::vector<SceneError>& errors,
-                                                 const Loc& at, const std::string& where) {
-    Library& lib = Lib();
-    if (auto it = lib.done.find(name); it != lib.done.end()) return it->second;
-    const std::string file = fs::path(SceneFiles::TemplateFile(name)).lexically_normal().string();
-    const Loc site = at.file ? at : Loc{InternFile(file), 1, 1};
-    if (std::find(lib.loading.begin(), lib.loading.end(), name) != lib.loading.end()) {
-        std::string chain;
-        for (const auto& n : lib.loading) chain += n + " -> ";
-        errors.push_back(MakeError(site, where, "template cycle: " + chain + std::string(name)));
-        return nullptr;
-    }
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        errors.push_back(
-            MakeError(site, where, "no template \"" + std::string(name) + "\" (looked for " + file + ")"));
-        return nullptr;
-    }
-    lib.loading.emplace_back(name);
-    std::vector<SceneError> errs;
-    auto data = std::make_shared<TemplateData>();
-    data->name = std::string(name);
-    {
-        Compiler c;
-        data->roots = c.CompileTemplate(file, errs);
-    }
-    if (errs.empty() && data->roots.size() != 1)
-        errs.push_back(
-            MakeError({InternFile(file), 1, 1}, "objects", "a template defines exactly one root object"));
-    if (data->roots.size() == 1) data->linked = Link(data->roots, true, errs);
-    auto count = [](auto& self, const std::vector<Val>& vals) -> size_t {
-        size_t n = vals.size();
-        for (const Val& v : vals) n += self(self, v.items);
-        return n;
-    };
-    for (const FlatObj& f : data->linked.objects)
-        for (const CompDef& c : f.def->components) data->values += 1 + count(count, c.fields);
-    lib.loading.pop_back();
-    if (!errs.empty()) {
-        const size_t n = errs.size();
-        errors.insert(errors.end(), errs.begin(), errs.end());
-        if (at.file)
-            errors.push_back(MakeError(at, where,
-                                       "template \"" + std::string(name) + "\" has " + std::to_string(n) +
-                                           (n == 1 ? " error" : " errors") + " (listed at " + file + ")"));
-        return nullptr;
-    }
-    lib.done.emplace(std::string(name), data);
-    return data;
-}
 
 Compiler::Compiler() : impl_(std::make_unique<Impl>()) {}
 Compiler::~Compiler() = default;
@@ -1335,9 +1004,10 @@ bool Compiler::ReadNext() {
     if (impl_->queue.empty()) return true;
     const std::string file = impl_->queue.front();
     impl_->queue.pop_front();
-    const Doc& d = impl_->Read(file);
+    // The scene file itself first, then the files it includes.
+    const Source& d = impl_->Read(file, impl_->read == 0 ? std::string() : SceneFiles::ScenesDir());
     ++impl_->read;
-    if (d.status == Doc::Ok) impl_->ScanIncludes(d.root);
+    if (d.status == Source::Ok) impl_->ScanIncludes(d.root);
     return impl_->queue.empty();
 }
 
@@ -1348,24 +1018,20 @@ float Compiler::readFraction() const {
 
 std::vector<ObjDef> Compiler::Compile(const std::string& file, std::vector<SceneError>& errors) {
     const std::string f = fs::path(file).lexically_normal().string();
-    return CompileDoc(*impl_, impl_->Read(f), f, false, errors);
+    return CompileDoc(*impl_, impl_->Read(f, {}), f, false, errors);
 }
 
 std::vector<ObjDef> Compiler::CompileText(std::string_view text, const std::string& fileLabel,
                                           std::vector<SceneError>& errors) {
-    Doc d;
-    if (text.size() > kMaxFileBytes) {
-        d.status = Doc::TooLarge;
-        d.message = std::to_string(text.size()) + " bytes";
-    } else {
-        Parse(std::string(text), d);
-    }
+    Source d;
+    ParseSource(text, d);
     impl_->files.insert(fileLabel);
     return CompileDoc(*impl_, d, fileLabel, false, errors);
 }
 
-std::vector<ObjDef> Compiler::CompileTemplate(const std::string& file, std::vector<SceneError>& errors) {
-    return CompileDoc(*impl_, impl_->Read(file), file, true, errors);
+std::vector<ObjDef> Compiler::CompileTemplate(const std::string& file, std::vector<SceneError>& errors,
+                                              const std::string& folder) {
+    return CompileDoc(*impl_, impl_->Read(file, folder), file, true, errors);
 }
 
 const std::set<std::string>& Compiler::files() const { return impl_->files; }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct LogState {
     std::FILE* file = nullptr;
     std::string path;
     long size = 0;  // bytes in the current file
+    std::set<std::string, std::less<>> once;
 };
 
 // "2024-03-01T14:05:09.123Z": the moment of a log line, in UTC.
@@ -98,6 +100,16 @@ void Log(LogLevel level, std::string_view text) {
     const size_t count = s.listeners.size();
     for (size_t i = 0; i < count && i < s.listeners.size(); ++i) s.listeners[i].second(level, text);
 }
+
+bool LogOnce(LogLevel level, std::string_view key, std::string_view text) {
+    auto& once = State().once;
+    if (once.find(key) != once.end()) return false;
+    once.emplace(key);
+    Log(level, text);
+    return true;
+}
+
+void ForgetLoggedOnce() { State().once.clear(); }
 
 int AddLogListener(LogListener listener) {
     LogState& s = State();

@@ -31,6 +31,7 @@ namespace {
 constexpr float kLookPerPixel = 0.1f;     // "Mouse X"/"Mouse Y" per pixel of drag, as the touch pad
 constexpr float kLookPerStick = 6.0f;     // per frame at full tilt of the right stick, at 60 fps
 constexpr float kStickDeadZone = 0.2f;
+constexpr float kAdSeconds = 4;  // how long a full-screen ad placeholder stays up by itself
 
 Key KeyOf(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
@@ -391,6 +392,9 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
         return 2;
     }
     Application::SetDesktopIntegration(true);
+    // A full-screen ad stays up a few seconds, so it can be seen: watched to the end it pays its
+    // reward, a click closes it early and pays nothing.
+    if (!session.script()) AdsSdk::settings().showSeconds = kAdSeconds;
     std::vector<std::string> shots;  // pictures asked for by the script, taken after this frame
     if (ScriptPlayer* script = session.script()) script->screenshot = [&shots](const std::string& f) { shots.push_back(f); };
 

@@ -72,6 +72,7 @@ TEST(LevelSelection, Marking) {
     const Row rows[] = {
         {"fresh install", 0, 0, "OA" + std::string("LB") + Repeat("L", 18)},
         {"after the last Family level", 0, 20, Repeat("O", 20)},
+        {"the last Family level unlocked: Training opens", 0, 19, Repeat("O", 19) + "OA"},
         {"Training at level 3", 1, 3, "OOOOA" + std::string("LB") + Repeat("L", 15)},
         {"last unlocked Adventure level: no badge", 2, 14, Repeat("O", 14) + "OA"},
     };

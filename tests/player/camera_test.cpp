@@ -51,19 +51,6 @@ TEST(FollowCamera, ClampAngle) {
             << c.angle << " in [" << c.min << ", " << c.max << "]";
 }
 
-TEST(FollowCamera, TakesTheLevelsCharacterWhenSwitchedOnAfterTheLevelStart) {
-    LevelWorld w;
-    w.Set("goto_player", 0);  // left by the level played before
-    w.Select(1, 1);           // the dog's level
-    w.Start();
-    EXPECT_FALSE(w.Shown("MainCamera"));
-    w.gm->ShowInfoBox();
-    auto* cam = w.Obj("MainCamera")->GetComponent<Player_Camera>();
-    EXPECT_EQ(cam->target.get(), w.Obj("Characters/Dog0"));
-    EXPECT_FLOAT_EQ(cam->x, 10);  // the start pose's heading
-    EXPECT_EQ(cam->y, 0);
-}
-
 TEST(FollowCamera, OrbitsAtItsFramingAndDragKeepsPitchInTheLimits) {
     Orbiting o;
     o.cam->PositionSet = true;

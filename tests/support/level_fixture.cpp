@@ -43,7 +43,8 @@ const AudioClip* Clip(const std::string& name) {
 const AnimatorController* Controller(const std::string& name) {
     auto c = std::make_unique<AnimatorController>();
     c->name = name;
-    c->Parameter("mapshow", AnimatorParameterType::Bool);
+    // The minimap's controller starts shown: the level start must hide it.
+    c->Parameter("mapshow", AnimatorParameterType::Bool, name == "fixture_map" ? 1.0f : 0.0f);
     // What the character components write: the walk and run flags, the jog blend, the flying flags.
     for (const char* p : {"walk", "run", "flyingstart", "flyingend"}) c->Parameter(p, AnimatorParameterType::Bool);
     c->Parameter("Blend", AnimatorParameterType::Float);

@@ -38,6 +38,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+    // Start has run.
+    bool started() const { return started_; }
     const ClassInfoBase& classInfo() const { return *class_; }
     const std::string& className() const { return class_->name; }
 
@@ -52,7 +54,6 @@ public:
     void CancelInvoke();
     void CancelInvoke(std::string_view op);
     bool IsInvoking(std::string_view op) const;
-    bool IsInvoking() const;
     template <class F, class C> void Invoke(F C::*fn, float seconds);
     template <class F, class C> void CancelInvoke(F C::*fn);
     template <class F, class C> bool IsInvoking(F C::*fn) const;

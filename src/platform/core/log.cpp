@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct LogState {
     int nextId = 1;
     bool toStderr = true;
     std::FILE* file = nullptr;
+    std::set<std::string, std::less<>> once;
 };
 
 LogState& State() {
@@ -42,6 +44,16 @@ void Log(LogLevel level, std::string_view text) {
     const size_t count = s.listeners.size();
     for (size_t i = 0; i < count && i < s.listeners.size(); ++i) s.listeners[i].second(level, text);
 }
+
+bool LogOnce(LogLevel level, std::string_view key, std::string_view text) {
+    auto& once = State().once;
+    if (once.find(key) != once.end()) return false;
+    once.emplace(key);
+    Log(level, text);
+    return true;
+}
+
+void ForgetLoggedOnce() { State().once.clear(); }
 
 int AddLogListener(LogListener listener) {
     LogState& s = State();

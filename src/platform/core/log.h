@@ -17,6 +17,11 @@ inline void LogInfo(std::string_view text) { Log(LogLevel::Info, text); }
 inline void LogWarning(std::string_view text) { Log(LogLevel::Warning, text); }
 inline void LogError(std::string_view text) { Log(LogLevel::Error, text); }
 
+// Logs the line the first time its key is seen (keys live until ForgetLoggedOnce); true when it logged.
+bool LogOnce(LogLevel level, std::string_view key, std::string_view text);
+// The platform reset calls this, so each test sees its own first warnings.
+void ForgetLoggedOnce();
+
 // Listeners see every line; the id removes the listener again.
 using LogListener = std::function<void(LogLevel, std::string_view)>;
 int AddLogListener(LogListener listener);

@@ -89,7 +89,6 @@ public:
     void SetSiblingIndex(size_t index);
     // Moves the object under another parent (null: to the scene root), keeping its world pose or not.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
-    void Detach() { SetParent(nullptr, true); }
     bool IsChildOf(const GameObject* ancestor) const;
     // Slash-separated names from the scene root, e.g. "Levels/Family/00".
     std::string Path() const;

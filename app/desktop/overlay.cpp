@@ -164,12 +164,17 @@ void Overlay::Draw(World& world, const Trace& trace, float frameSeconds) {
         const ImVec2 display = ImGui::GetIO().DisplaySize;
         ImGui::SetNextWindowPos(ImVec2(display.x - 20, display.y - 20), ImGuiCond_FirstUseEver, ImVec2(1, 1));
         // A size given up front: a window left to fit itself is hidden in the frame it opens.
-        int rows = 0;
-        while (kKeyBindings[rows][0]) ++rows;
         const ImGuiStyle& style = ImGui::GetStyle();
-        const float height = ImGui::GetFrameHeight() + ImGui::GetTextLineHeightWithSpacing() * static_cast<float>(rows) +
-                             style.WindowPadding.y * 2 + style.CellPadding.y * 2 * static_cast<float>(rows);
-        ImGui::SetNextWindowSize(ImVec2(std::min(560.0f, display.x - 40), height), ImGuiCond_Always);
+        float keys = 0, actions = 0;
+        int rows = 0;
+        for (; kKeyBindings[rows][0]; ++rows) {
+            keys = std::max(keys, ImGui::CalcTextSize(kKeyBindings[rows][0]).x);
+            actions = std::max(actions, ImGui::CalcTextSize(kKeyBindings[rows][1]).x);
+        }
+        const float width = keys + actions + style.CellPadding.x * 4 + style.WindowPadding.x * 2 + style.ItemSpacing.x;
+        const float height = ImGui::GetFrameHeight() + style.WindowPadding.y * 2 +
+                             static_cast<float>(rows) * (ImGui::GetTextLineHeight() + style.CellPadding.y * 2);
+        ImGui::SetNextWindowSize(ImVec2(std::min(width, display.x - 40), height), ImGuiCond_Always);
         ImGui::Begin("Controls (F1)", &showHelp, ImGuiWindowFlags_NoResize);
         if (ImGui::BeginTable("keys", 2, ImGuiTableFlags_RowBg)) {
             for (int i = 0; kKeyBindings[i][0]; ++i) {

@@ -507,7 +507,10 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
             for (const std::string& file : shots) {
-                if (!WritePng(file, ReadFrame(dw, dh), error)) LogError("screenshot: " + error);
+                if (WritePng(file, ReadFrame(dw, dh), error)) continue;
+                err << name << ": screenshot: " << error << "\n";
+                code = 2;
+                open = false;
             }
             shots.clear();
             if (outcome != GameSession::Outcome::Running) {
@@ -526,6 +529,10 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
                 const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
                 if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
             }
+        }
+        if (code == 0 && !session.FinishTrace(error)) {
+            err << name << ": " << error << "\n";
+            code = 2;
         }
     }
     return code;

@@ -83,8 +83,8 @@ void choosedog::Choose() {
     timepassed = 0;
     RecordCamera();
     if (GameObject* view = SlotAt(positions, temp, "choosedog.positions").get(); view && cornercam) {
-        view->Detach();
-        cornercam->Detach();
+        view->SetParent(nullptr);
+        cornercam->SetParent(nullptr);
         view->transform().SetPositionAndRotation(cornercam->transform().position(), cornercam->transform().rotation());
     }
     SetShown(selectdogscanvas, false);

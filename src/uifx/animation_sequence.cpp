@@ -36,6 +36,14 @@ void AnimationSequenceBase::AddAllChilds() { animations = GetAllChildren(); }
 
 void AnimationSequenceBase::AddAllChildsIncludingSubChilds() { animations = GetAllChildrenAndSubChildren(); }
 
+void AnimationSequenceBase::Reflect(ClassInfo<AnimationSequenceBase>& c) {
+    ReflectBase(c);
+    c.Operation("AnimateSequence", &AnimationSequenceBase::AnimateSequence)
+        .Operation("AddAllChilds", &AnimationSequenceBase::AddAllChilds)
+        .Operation("AddAllChildsIncludingSubChilds", &AnimationSequenceBase::AddAllChildsIncludingSubChilds);
+}
+BV_REGISTER_COMPONENT(AnimationSequenceBase);
+
 void LinearSequence::Reflect(ClassInfo<LinearSequence>& c) {
     ReflectBase(c);
     c.Field("Duration", &LinearSequence::Duration)

@@ -33,6 +33,8 @@ public:
     void AddAllChilds();
     void AddAllChildsIncludingSubChilds();
 
+    static void Reflect(ClassInfo<AnimationSequenceBase>& c);
+
 protected:
     template <class T>
     static void ReflectBase(ClassInfo<T>& c) {

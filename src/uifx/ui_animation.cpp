@@ -60,6 +60,14 @@ Tween UIAnimationBase::Animate() {
 
 void UIAnimationBase::Stop() { tweens().Cancel(gameObject()); }
 
+void UIAnimationBase::Reflect(ClassInfo<UIAnimationBase>& c) {
+    ReflectBase(c);
+    c.Operation("Animate", &UIAnimationBase::Animate)
+        .Operation("SetUpAnimation", &UIAnimationBase::SetUpAnimation)
+        .Operation("Stop", &UIAnimationBase::Stop);
+}
+BV_REGISTER_COMPONENT(UIAnimationBase);
+
 // ---- fly in
 
 void FlyAnimation::Reflect(ClassInfo<FlyAnimation>& c) {

@@ -49,6 +49,7 @@ public:
     // Names the play type and direction values in scene data (once, whichever class comes first).
     template <class T>
     static void ReflectBase(ClassInfo<T>& c);
+    static void Reflect(ClassInfo<UIAnimationBase>& c);
 
 protected:
     virtual bool IsSetUp() const = 0;

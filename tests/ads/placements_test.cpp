@@ -73,14 +73,14 @@ TEST(AdLoad, ADestroyedPanelNeverCompletes) {
 
 TEST(AdLoad, TheNewestPanelWinsAndSurvivesLoads) {
     Panel p;
-    GameObject* old = &p.panel->gameObject();
+    Ref<GameObject> old(&p.panel->gameObject());
     ASSERT_TRUE(p.world.LoadNow("Menu"));
     EXPECT_EQ(AdLoad::Instance.get(), p.panel);
     GameObject* next = p.world.CreateObject("AdLoad2");
     next->AddComponent<AdLoad>();
     p.Run(0.1f);
     EXPECT_EQ(AdLoad::Instance.get(), next->GetComponent<AdLoad>());
-    EXPECT_FALSE(Ref<GameObject>(old));
+    EXPECT_FALSE(old);
     AdLoad::Instance->ShowPanel(nullptr);  // no step to run: it still shows and hides
     p.Run(3.1f);
     EXPECT_EQ(TimersManager::TimersCount(), 0);
@@ -132,10 +132,11 @@ TEST(Video_Ad_setup, RewardsGrantedAtOnce) {
         Text* message = w.world.CreateObject("Message", popup)->AddComponent<Text>();
         setup->Coin_collected_popup = popup;
         setup->watchvideo(r.value);
-        w.Step();
+        const bool shown = popup->activeSelf();
+        w.Step();  // the skip leaves the scene: nothing of it is read after this
         EXPECT_EQ(Video_Ad_setup::rewardedVideoCheck, r.value);
         EXPECT_EQ(w.Get("PlayerCoins"), r.coins);
-        EXPECT_EQ(popup->activeSelf(), r.message != nullptr);
+        EXPECT_EQ(shown, r.message != nullptr);
         if (r.message) {
             EXPECT_EQ(message->text, r.message);
         }

@@ -190,5 +190,36 @@ TEST(FollowCamera, GlideStartsAtTheAnimalsPoseOrWhereTheCameraIsAndTakesHalfItsD
     }
 }
 
+TEST(ShowcaseCamera, CirclesItsTargetAndTakesItsHeightFromTheLevel) {
+    struct Case {
+        int mode, level, sounds;
+        float height;
+    };
+    const Case cases[] = {{0, 4, 0, 1.2f}, {0, 3, 1, 2}, {0, 5, 0, 7}, {1, 4, 0, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
+        LevelWorld w;
+        w.Set("sounds", c.sounds);
+        w.Select(c.mode, c.level);
+        w.Start();
+        GameObject* cam = w.world.CreateObject("Showcase", w.Branch(c.mode, c.level));
+        cam->SetActive(false);
+        cam->transform().SetPosition({10, 7, 0});
+        auto* music = cam->AddComponent<AudioSource>();
+        music->SetEnabled(false);
+        auto* showcase = cam->AddComponent<Rotation_Cam>();
+        GameObject* pivot = w.world.CreateObject("Pivot");
+        showcase->target = pivot;
+        cam->SetActive(true);
+        EXPECT_FLOAT_EQ(cam->transform().position().y, c.height);
+        EXPECT_EQ(music->enabled(), c.sounds == 0);
+        // 25 degrees a second about the target: a quarter turn in 3.6 s.
+        w.Run(3.6f);
+        const Vec3 p = cam->transform().position();
+        EXPECT_NEAR(p.x, 0, 0.1f);  // from +X round to -Z, a positive turn about the vertical
+        EXPECT_NEAR(p.z, -10, 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace bv::test

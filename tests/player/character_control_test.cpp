@@ -73,6 +73,37 @@ TEST(Sprint, StopConditionsWithAndWithoutStartRun) {
     }
 }
 
+TEST(StickHint, ShownOncePerInstallationAndGoneAtTheFirstForwardPush) {
+    struct Case {
+        const char* name;
+        int joy;  // saved before
+        bool unableToMove;
+        float push;
+        bool shownAfterCall, shownAfterPush;
+    };
+    const Case cases[] = {
+        {"first run", 0, false, 0.5f, true, false},
+        {"a push too small", 0, false, 0.2f, true, true},
+        {"movement hint suppressed", 0, true, 1, true, true},
+        {"shown before", 1, false, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Played p(true);
+        p.w.Set("joy", c.joy);
+        GameObject* hand = p.w.world.CreateObject("Hand");
+        hand->SetActive(false);
+        p.input->handImage = hand;
+        p.input->unableToMove = c.unableToMove;
+        p.input->checktutorial();
+        EXPECT_EQ(hand->activeSelf(), c.shownAfterCall);
+        EXPECT_EQ(p.w.Get("joy"), 1);
+        Input::SetAxis("Vertical", c.push);
+        p.w.Step();
+        EXPECT_EQ(hand->activeSelf(), c.shownAfterPush);
+    }
+}
+
 TEST(Jump, AgainOnlyOnTheGroundAndAfterTheCooldown) {
     struct Case {
         float jumpSpeed;

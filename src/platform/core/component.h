@@ -208,7 +208,9 @@ struct ClassInfo : ClassInfoBase {
     template <class E>
     ClassInfo& Enum(std::initializer_list<std::pair<const char*, E>> values) {
         EnumDesc& d = *TypeOf<E>().enumDesc;
-        for (auto& [n, v] : values) d.values.emplace_back(n, static_cast<int>(v));
+        // Classes sharing an enum (the mesh renderers) each name its values: keep one of each.
+        for (auto& [n, v] : values)
+            if (!d.Find(n)) d.values.emplace_back(n, static_cast<int>(v));
         return *this;
     }
 };

@@ -29,7 +29,11 @@ void RemoveLogListener(int id);
 
 // Where lines go besides the listeners. Tests turn stderr off; the app opens a log file.
 void SetLogToStderr(bool on);
+// Appends to the file at `path` (its folders made 0700), each line stamped with the time in UTC. The
+// file is created 0600, is never opened through a symbolic link and must be a regular file. Past
+// kLogFileLimit bytes it is renamed to `path`.1 (replacing the one before) and a new file begun.
 bool OpenLogFile(const std::string& path);
 void CloseLogFile();
+inline constexpr long kLogFileLimit = 4L << 20;
 
 }  // namespace bv

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kForms =
     "expected one of: active PATH, inactive PATH, scene NAME, event KIND [SUBJECT], "
-    "count KIND [SUBJECT] OP N, pref KEY OP N, text PATH OP \"STRING\"";
+    "count KIND [SUBJECT] OP N, pref KEY OP N, unset KEY, text PATH OP \"STRING\"";
 
 bool ParseOp(const std::string& word, CompareOp& op) {
     if (word == "==" || word == "=") op = CompareOp::Eq;
@@ -118,6 +118,10 @@ bool ParseCondition(std::string_view text, Condition& out, std::string& error) {
         if (!need(2, verb == "active" ? "active PATH" : "inactive PATH")) return false;
         out.kind = verb == "active" ? Condition::Kind::Active : Condition::Kind::Inactive;
         out.target = w[1];
+    } else if (verb == "unset") {
+        if (!need(2, "unset KEY")) return false;
+        out.kind = Condition::Kind::Unset;
+        out.target = w[1];
     } else if (verb == "scene") {
         if (!need(2, "scene NAME")) return false;
         out.kind = Condition::Kind::Scene;
@@ -199,10 +203,15 @@ bool Holds(const Condition& c, const World& world, const Trace& trace, std::stri
             return say(std::to_string(n) + " " + EventsText(c) + " so far");
         }
         case Condition::Kind::Pref: {
-            if (!Prefs::HasKey(c.target)) return say(c.target + " is not set");
+            // A key never set reads as 0, as the game reads it.
             const int v = Prefs::GetInt(c.target);
             if (Compare(v, c.op, c.number)) return true;
+            if (!Prefs::HasKey(c.target)) return say(c.target + " is not set (the game reads 0)");
             return say(c.target + " is " + std::to_string(v));
+        }
+        case Condition::Kind::Unset: {
+            if (!Prefs::HasKey(c.target)) return true;
+            return say(c.target + " is set, to " + std::to_string(Prefs::GetInt(c.target)));
         }
         case Condition::Kind::Text: {
             const GameObject* go = world.Find(c.target);

@@ -5,7 +5,9 @@
 //   scene NAME                   NAME is the scene being played
 //   event KIND [SUBJECT]         the trace has had such an event (docs/trace.md)
 //   count KIND [SUBJECT] OP N    how many such events the trace has had, e.g. `count click == 2`
-//   pref KEY OP N                a saved integer, e.g. `pref PlayerCoins >= 100`
+//   pref KEY OP N                a saved integer, e.g. `pref PlayerCoins >= 100`; a key never set
+//                                reads as 0, as the game reads it
+//   unset KEY                    the key has never been saved (or was deleted)
 //   text PATH OP "STRING"        the Text on PATH; OP is ==, != or contains
 //
 // OP is one of == != < <= > >= (and `contains` for text). Paths and subjects with spaces go in
@@ -23,7 +25,7 @@ class World;
 enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge, Contains };
 
 struct Condition {
-    enum class Kind { Active, Inactive, Scene, Event, Count, Pref, Text };
+    enum class Kind { Active, Inactive, Scene, Event, Count, Pref, Unset, Text };
     Kind kind = Kind::Active;
     std::string target;   // object path, scene name, event kind or preference key
     std::string subject;  // event and count: what the event is about (empty: any)

@@ -60,8 +60,10 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
             out.headless = true;
             continue;
         }
-        if (arg == "--fullscreen") {
-            out.fullscreen = true;
+        if (arg == "--fullscreen" || arg == "--show-triggers" || arg == "--stay") {
+            if (arg == "--fullscreen") out.fullscreen = true;
+            if (arg == "--show-triggers") out.showTriggers = true;
+            if (arg == "--stay") out.stay = true;
             windowOnly = true;
             windowArg = arg;
             continue;
@@ -106,8 +108,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
             out.hasUntil = true;
         } else if (arg == "--dt") {
             double dt = 0;
-            if (!ParseReal(v, dt) || dt <= 0 || dt > 1.0 / 3.0)
-                return fail("--dt takes a frame time in seconds above 0 and at most 1/3, not \"" + v + "\"");
+            if (!ParseReal(v, dt) || dt < kMinDt || dt > 1.0 / 3.0)
+                return fail("--dt takes a frame time in seconds from 0.000001 to 1/3, not \"" + v + "\"");
             out.dt = static_cast<float>(dt);
             out.fixedDt = true;
         } else if (arg == "--seed") {

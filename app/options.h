@@ -9,6 +9,7 @@
 namespace bv {
 
 struct RunOptions {
+    std::string command = "play";  // "play" or "run", for messages
     bool headless = false;
     std::string scene = "splash";
     float dt = 1.0f / 60.0f;
@@ -26,28 +27,19 @@ struct RunOptions {
     // The window.
     int width = 1280, height = 720;
     bool fullscreen = false;
+    bool showTriggers = false;  // trigger volumes drawn without the F3 overlay
+    bool stay = false;          // the window stays open after the script's end
 };
 
 // A run with --until and no --frames gives up after this many frames.
 inline constexpr int kUntilFrameLimit = 36000;
 // A headless run with nothing to end it plays this many frames.
 inline constexpr int kDefaultHeadlessFrames = 600;
+// The shortest frame time --dt takes, in seconds.
+inline constexpr double kMinDt = 1e-6;
 
 // Reads the words after `play` or `run`. `run` without --headless is the same as `play`. On a bad
 // command line returns false with one message naming the argument.
 bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOptions& out, std::string& error);
-
-inline constexpr const char* kUsage =
-    "usage: barkvale [play] [--scene NAME] [--save FILE] [--script FILE] [--trace FILE|-] [--frames N]\n"
-    "                [--until CONDITION] [--dt SECONDS] [--seed N] [--screenshot FILE.png]\n"
-    "                [--date YYYY-MM-DD] [--time HH:MM] [--size WxH] [--fullscreen] [--content DIR]\n"
-    "                                                                 the game in a window\n"
-    "       barkvale run --headless [--scene NAME] [--save FILE] [--script FILE] [--trace FILE|-]\n"
-    "                [--frames N] [--until CONDITION] [--dt SECONDS] [--seed N] [--date YYYY-MM-DD]\n"
-    "                [--time HH:MM] [--content DIR]\n"
-    "                                                                 the game without a window\n"
-    "       barkvale components                   every component class with its fields and operations\n"
-    "       barkvale validate [SCENE|FILE ...]    checks scene files without running them\n"
-    "       barkvale prefs [--save FILE] [--reset] [--set KEY=VALUE]...   shows or edits a save\n";
 
 }  // namespace bv

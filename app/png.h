@@ -14,6 +14,8 @@ struct RgbaImage {
     const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
+// Writes a .png file, close-on-exec; refuses a name without .png and never replaces a file that is
+// not a PNG image (an empty one excepted), nor writes through a symbolic link.
 bool WritePng(const std::string& path, const RgbaImage& image, std::string& error);
 bool ReadImage(const std::string& path, RgbaImage& image, std::string& error);
 

@@ -1,13 +1,14 @@
 #include "script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "platform/content/yaml_document.h"
 
@@ -24,12 +25,50 @@ struct StepError {
     std::string message;
 };
 
+// The game's controls: what the keyboard, the gamepad and the touch-controls kit feed.
+constexpr const char* kAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
+constexpr const char* kButtons[] = {"Jump", "Fire1", "Sprint"};
+
+template <size_t N>
+bool Among(const char* const (&names)[N], const std::string& name) {
+    for (const char* n : names)
+        if (name == n) return true;
+    return false;
+}
+
+template <size_t N>
+std::string List(const char* const (&names)[N]) {
+    std::string s;
+    for (const char* n : names) s += (s.empty() ? "" : ", ") + std::string(n);
+    return s;
+}
+
+// Refuses a control the game does not have, naming the ones it has.
+void CheckControl(const std::string& action, const std::string& name, bool axis, bool button) {
+    if ((axis && Among(kAxes, name)) || (button && Among(kButtons, name))) return;
+    if (!axis && Among(kAxes, name))
+        throw StepError{action + ": \"" + name + "\" is an axis: give a value, such as \"hold: " + name + " 1\""};
+    std::string known = axis && button ? "axes: " + List(kAxes) + "; buttons: " + List(kButtons)
+                        : axis         ? "axes: " + List(kAxes)
+                                       : "buttons: " + List(kButtons);
+    if (KeyFromName(name)) known += "; a key is \"key " + name + "\"";
+    throw StepError{action + ": \"" + name + "\" is not a control of the game (" + known + ")"};
+}
+
 bool ParseNumber(std::string_view text, double& out) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return !text.empty() && ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// "nan", "inf", "-inf": numbers to from_chars, never a value of a step.
+bool IsNonFinite(std::string_view text) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    return ec == std::errc() && ptr == end && !std::isfinite(v);
 }
 
 double Seconds(const std::string& what, const std::string& text) {
@@ -128,17 +167,22 @@ void ReadStep(const Node& node, ScriptStep& step) {
             step.name = words[1];
         } else if (!hold && words.size() == 1 && words[0] == "all") {
             step.kind = ScriptStep::Kind::ReleaseAll;
-        } else if (hold && words.size() >= 2 && ParseNumber(words.back(), v)) {
-            if (v < -1 || v > 1) throw StepError{"hold: an axis value is between -1 and 1, not " + words.back()};
+        } else if (hold && words.size() >= 2 && (ParseNumber(words.back(), v) || IsNonFinite(words.back()))) {
+            if (!(v >= -1 && v <= 1) || IsNonFinite(words.back()))
+                throw StepError{"hold: an axis value is between -1 and 1, not " + words.back()};
             step.kind = ScriptStep::Kind::HoldAxis;
             step.value = static_cast<float>(v);
             words.pop_back();
         } else {
             step.kind = hold ? ScriptStep::Kind::HoldButton : ScriptStep::Kind::Release;
         }
-        if (step.kind != ScriptStep::Kind::HoldKey && step.kind != ScriptStep::Kind::ReleaseKey) {
+        if (step.kind != ScriptStep::Kind::HoldKey && step.kind != ScriptStep::Kind::ReleaseKey &&
+            step.kind != ScriptStep::Kind::ReleaseAll) {
             // Names such as "Mouse X" may be written without quotes.
             for (size_t i = 0; i < words.size(); ++i) step.name += (i ? " " : "") + words[i];
+            const bool axis = step.kind != ScriptStep::Kind::HoldButton;
+            const bool button = step.kind != ScriptStep::Kind::HoldAxis;
+            CheckControl(action, step.name, axis, button);
         }
     } else if (named) {
         // The whole value is the name: object names may hold spaces.
@@ -149,9 +193,16 @@ void ReadStep(const Node& node, ScriptStep& step) {
         if (name.empty())
             throw StepError{action + ": needs " + (action == "tap" ? "a button name" : action == "screenshot" ? "a file" : "an object path")};
         step.name = name;
-        if (action == "tap") step.kind = ScriptStep::Kind::TapButton;
+        if (action == "tap") {
+            step.kind = ScriptStep::Kind::TapButton;
+            CheckControl("tap", name, false, true);
+        }
         else if (action == "click") step.kind = ScriptStep::Kind::Click;
-        else if (action == "screenshot") step.kind = ScriptStep::Kind::Screenshot;
+        else if (action == "screenshot") {
+            step.kind = ScriptStep::Kind::Screenshot;
+            if (!name.ends_with(".png") && !name.ends_with(".PNG"))
+                throw StepError{"screenshot: writes a PNG file: give a name ending in .png, not \"" + name + "\""};
+        }
         else {
             step.kind = ScriptStep::Kind::WalkTo;
             step.seconds = timeout ? Seconds("timeout", Scalar(*timeout, "timeout")) : kDefaultWalkTimeout;
@@ -220,23 +271,54 @@ bool ParseScript(const std::string& text, const std::string& file, Script& out, 
 }
 
 bool LoadScript(const std::string& path, Script& out, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = path + ": is a directory, not a script";
+    std::string text;
+    if (!ReadTextFile(path, "script", kMaxScriptBytes, text, error)) return false;
+    return ParseScript(text, path, out, error);
+}
+
+namespace {
+
+// Why a file of this kind is no text file to read, or null when it is one (a regular file, a pipe).
+const char* NotText(const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    return nullptr;
+}
+
+}  // namespace
+
+bool ReadTextFile(const std::string& path, const std::string& what, size_t limit, std::string& text,
+                  std::string& error) {
+    // A device (/dev/zero) or a folder is refused before anything is read; a regular file's size is
+    // checked first; a pipe is read up to the limit and no further.
+    auto fail = [&](const std::string& why) {
+        error = path + ": " + why;
         return false;
+    };
+    const std::string tooBig = "the " + what + " is larger than " + std::to_string(limit >> 20) + " MiB";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return fail("cannot read the " + what + " (" + std::strerror(errno) + ")");
+    if (const char* kind = NotText(st)) return fail("is " + std::string(kind) + ", not a " + what + " file");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail("cannot read the " + what + " (" + std::strerror(errno) + ")");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &st) != 0) return fail("cannot read the " + what + " (" + std::strerror(errno) + ")");
+    if (const char* kind = NotText(st)) return fail("is " + std::string(kind) + ", not a " + what + " file");
+    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > limit) return fail(tooBig);
+    text.clear();
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail("cannot read the " + what + " (" + std::strerror(errno) + ")");
+        if (n == 0) return true;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > limit) return fail(tooBig);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the script (" + std::strerror(errno) + ")";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot read the script";
-        return false;
-    }
-    return ParseScript(text.str(), path, out, error);
 }
 
 }  // namespace bv

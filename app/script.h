@@ -15,7 +15,8 @@
 //   - walk to: Level/Door       steers the character tagged Player toward the object until it is
 //     timeout: 30               inside the object's trigger (or `within` metres of it, default 1)
 //   - expect: pref PlayerCoins == 100    a condition that must hold now, else the run fails
-//   - screenshot: shot.png      the window's image (desktop only)
+//   - screenshot: shot.png      the window's image as the frame stands at this step (desktop only;
+//                               a .png name, never replacing a file that is not a PNG)
 //
 // Errors, when reading and when running, name the file, the line and the step.
 #pragma once
@@ -58,6 +59,12 @@ inline constexpr double kDefaultWalkTimeout = 30;
 // Reads a script from YAML text; `file` names it in errors ("FILE:LINE: step N: why").
 bool ParseScript(const std::string& text, const std::string& file, Script& out, std::string& error);
 bool LoadScript(const std::string& path, Script& out, std::string& error);
+
+// Reads a whole text file of at most `limit` bytes: a regular file (its size checked before reading)
+// or a pipe (read up to the limit). Devices, folders and sockets are refused unread; errors name the
+// path and `what` ("script").
+bool ReadTextFile(const std::string& path, const std::string& what, size_t limit, std::string& text,
+                  std::string& error);
 
 // "FILE:LINE: step N (SOURCE)", the prefix of every message about a step.
 std::string DescribeStep(const Script& script, const ScriptStep& step);

@@ -123,6 +123,8 @@ void ScriptPlayer::SampleInput() {
         if (!Play(step)) return;
         started_ = false;
         ++at_;
+        // The picture shows the frame as it stands at the screenshot: later steps wait for the next.
+        if (step.kind == ScriptStep::Kind::Screenshot && at_ < script_.steps.size()) return;
     }
     if (state_ == State::Running) state_ = State::Done;
 }

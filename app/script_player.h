@@ -1,8 +1,8 @@
 // Plays a script into the world as a service. Its input pass comes first in the frame (the session
 // adds it before the Input service), so what a step holds or presses is seen by the game in the same
 // frame, and a click reaches its button before the frame's first-frame and every-frame hooks. Steps
-// run one after another within a frame until one has to wait; waits count the run's real time, so a
-// paused game still times out.
+// run one after another within a frame until one has to wait (or takes a screenshot, which shows the
+// frame as it stands at that step); waits count the run's real time, so a paused game still times out.
 #pragma once
 #include <functional>
 #include <string>

@@ -21,7 +21,6 @@ GameSession::~GameSession() {
     world_.reset();
     if (Prefs::Current() == store_.get()) Prefs::Use(nullptr);
     if (clockSet_) DeviceClock::UseSystemTime();
-    CloseLogFile();
 }
 
 bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
@@ -52,27 +51,17 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
         clockSet_ = true;
     }
 
-    if (!options_.save.empty()) {
-        store_ = PrefStore::Open(options_.save);
-        if (!store_->persistent()) {
-            error = options_.save + ": cannot use this save file (see the error above)";
-            return false;
-        }
-    } else {
-        const std::string path = DefaultSavePath();
-        if (path.empty()) {
+    // A headless run without --save plays on a store in memory: tests never touch the player's save.
+    const std::string save = !options_.save.empty() ? options_.save : options_.headless ? std::string() : DefaultSavePath();
+    if (save.empty()) {
+        if (!options_.headless)
             LogWarning("no data folder for the save ($XDG_DATA_HOME and $HOME are unset): progress is kept in memory only");
-            store_ = PrefStore::InMemory();
-        } else {
-            store_ = PrefStore::Open(path);
-        }
+        store_ = PrefStore::InMemory();
+    } else {
+        store_ = PrefStore::OpenForGame(save, error);
+        if (!store_) return false;
     }
     Prefs::Use(store_.get());
-    // The log goes beside the save, in the user's data folder unless --save names another place.
-    if (store_->persistent()) {
-        const std::string log = (std::filesystem::path(store_->path()).parent_path() / "barkvale.log").string();
-        if (!OpenLogFile(log)) LogWarning("cannot write the log file " + log);
-    }
 
     world_ = std::make_unique<World>();
     World& world = *world_;
@@ -81,12 +70,8 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
     if (options_.trace == "-") {
         trace_->SetOutput(&stdoutStream);
     } else if (!options_.trace.empty()) {
-        traceFile_.open(options_.trace, std::ios::out | std::ios::trunc);
-        if (!traceFile_) {
-            error = options_.trace + ": cannot write the trace (" + std::strerror(errno) + ")";
-            return false;
-        }
-        trace_->SetOutput(&traceFile_);
+        if (!traceFile_.Open(options_.trace, error)) return false;
+        trace_->SetOutput(&traceFile_.stream());
     }
 
     // The script's input pass must come first in the frame, before the Input service makes the
@@ -144,6 +129,19 @@ GameSession::Outcome GameSession::Check(std::string& message) const {
     if (options_.frames == 0 && !options_.hasUntil && script_ && !scriptRunning && endWithScript_)
         return Outcome::Finished;
     return Outcome::Running;
+}
+
+bool GameSession::FinishTrace(std::string& error) {
+    trace_->AfterFrame();
+    if (options_.trace.empty()) return true;
+    if (options_.trace == "-") {
+        if (trace_->WriteFailed()) {
+            error = "cannot write the trace to the standard output";
+            return false;
+        }
+        return true;
+    }
+    return traceFile_.Close(error);
 }
 
 }  // namespace bv

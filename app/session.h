@@ -1,7 +1,6 @@
 // One run of the game, set up the same way for the window and the headless runner: the world with
 // its services, the preference store, the trace and the script, and the rules that end the run.
 #pragma once
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -29,6 +28,8 @@ public:
 
     // Plays one frame.
     void Frame(float dt);
+    // Sends the rest of the trace on its way; false (with the reason) when it could not be written.
+    bool FinishTrace(std::string& error);
 
     enum class Outcome { Running, Finished, Failed };
     // How the run stands after the frames played so far; a failure comes with its message.
@@ -47,7 +48,7 @@ private:
     std::unique_ptr<PrefStore> store_;  // before the world: components may still write while it goes
     std::unique_ptr<World> world_;
     std::unique_ptr<Trace> trace_;
-    std::ofstream traceFile_;
+    TraceFile traceFile_;
     ScriptPlayer* script_ = nullptr;  // a service of the world
     bool endWithScript_ = true;
     bool clockSet_ = false;  // --date or --time froze the device clock

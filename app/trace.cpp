@@ -1,5 +1,13 @@
 #include "trace.h"
 
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 
@@ -224,6 +232,46 @@ void Trace::AfterFrame() {
         out_->flush();
         wrote_ = false;
     }
+}
+
+struct TraceFile::Impl {
+    std::string path;
+    std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> buffer;
+    std::ostream stream{nullptr};
+};
+
+TraceFile::TraceFile() : impl_(std::make_unique<Impl>()) {}
+TraceFile::~TraceFile() {
+    std::string ignored;
+    Close(ignored);
+}
+
+bool TraceFile::Open(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = path + ": cannot write the trace (" + std::strerror(errno) + ")";
+        return false;
+    }
+    impl_->path = path;
+    impl_->buffer = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, std::ios::out, 1 << 16);
+    impl_->stream.rdbuf(impl_->buffer.get());
+    impl_->stream.clear();
+    return true;
+}
+
+std::ostream& TraceFile::stream() { return impl_->stream; }
+
+bool TraceFile::Close(std::string& error) {
+    if (!impl_->buffer) return true;
+    errno = 0;
+    impl_->stream.flush();
+    const bool written = !impl_->stream.fail() && impl_->buffer->close() != nullptr;
+    const int why = errno;
+    impl_->stream.rdbuf(nullptr);
+    impl_->buffer.reset();
+    if (written) return true;
+    error = impl_->path + ": cannot write the trace" + (why ? std::string(" (") + std::strerror(why) + ")" : "");
+    return false;
 }
 
 }  // namespace bv

@@ -34,6 +34,8 @@ public:
 
     // Where the lines go (null: nowhere). The stream must outlive the trace or be replaced first.
     void SetOutput(std::ostream* out) { out_ = out; }
+    // True once a line could not be written (a full disk, a closed pipe).
+    bool WriteFailed() const { return out_ && out_->fail(); }
     // Reports the store's writes and resets from now on.
     void WatchPrefs(PrefStore& store);
     // Reports the clicks of the world's UI (a service of the same world).
@@ -99,5 +101,22 @@ private:
     bool wrote_ = false;
 };
 
+// The file a trace is written to: opened close-on-exec (a link opener's child never inherits it),
+// created 0644 and truncated.
+class TraceFile {
+public:
+    TraceFile();
+    ~TraceFile();
+    TraceFile(const TraceFile&) = delete;
+    TraceFile& operator=(const TraceFile&) = delete;
+    bool Open(const std::string& path, std::string& error);
+    std::ostream& stream();
+    // Flushes and closes; false when anything written was lost.
+    bool Close(std::string& error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace bv

@@ -1,13 +1,30 @@
-# Shared build rules: warnings as errors for our own code, sanitizers, and one way to declare a
-# game library, a test program and a benchmark.
+# Shared build rules: warnings for our own code (errors with BV_WERROR), sanitizers, and one way to
+# declare a game library, a test program and a benchmark.
 
-set(BV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Werror)
+set(BV_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+if(BV_WERROR)
+  list(APPEND BV_WARNINGS -Werror)
+endif()
+# GCC 12's optimiser reports overlapping copies inside libstdc++'s own `"text" + std::string` at -O3
+# (fixed in GCC 13); the code it points at is the standard library's, not ours.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND BV_WARNINGS -Wno-restrict)
+endif()
+
+# The version the program prints, with the commit it was built from when the source is a git checkout.
+find_package(Git QUIET)
+set(BV_COMMIT "")
+if(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --short=12 HEAD WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                  OUTPUT_VARIABLE BV_COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
 
 if(BV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+include(GNUInstallDirs)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
@@ -41,5 +58,7 @@ function(bv_test name)
   bv_link_whole(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main bv_testsupport)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "BV_CONTENT=${CMAKE_SOURCE_DIR}/content;BV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+  # The tests' logs and any save they make by default go to the build tree, never the user's.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT
+    "BV_CONTENT=${CMAKE_SOURCE_DIR}/content;BV_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-home/state;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/data")
 endfunction()

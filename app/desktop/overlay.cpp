@@ -1,5 +1,7 @@
 #include "desktop/overlay.h"
 
+#include <algorithm>
+
 #include <imgui.h>
 
 #include <cstdio>
@@ -161,7 +163,19 @@ void Overlay::Draw(World& world, const Trace& trace, float frameSeconds) {
     if (showHelp) {
         const ImVec2 display = ImGui::GetIO().DisplaySize;
         ImGui::SetNextWindowPos(ImVec2(display.x - 20, display.y - 20), ImGuiCond_FirstUseEver, ImVec2(1, 1));
-        ImGui::Begin("Controls (F1)", &showHelp, ImGuiWindowFlags_AlwaysAutoResize);
+        // A size given up front: a window left to fit itself is hidden in the frame it opens.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        float keys = 0, actions = 0;
+        int rows = 0;
+        for (; kKeyBindings[rows][0]; ++rows) {
+            keys = std::max(keys, ImGui::CalcTextSize(kKeyBindings[rows][0]).x);
+            actions = std::max(actions, ImGui::CalcTextSize(kKeyBindings[rows][1]).x);
+        }
+        const float width = keys + actions + style.CellPadding.x * 4 + style.WindowPadding.x * 2 + style.ItemSpacing.x;
+        const float height = ImGui::GetFrameHeight() + style.WindowPadding.y * 2 +
+                             static_cast<float>(rows) * (ImGui::GetTextLineHeight() + style.CellPadding.y * 2);
+        ImGui::SetNextWindowSize(ImVec2(std::min(width, display.x - 40), height), ImGuiCond_Always);
+        ImGui::Begin("Controls (F1)", &showHelp, ImGuiWindowFlags_NoResize);
         if (ImGui::BeginTable("keys", 2, ImGuiTableFlags_RowBg)) {
             for (int i = 0; kKeyBindings[i][0]; ++i) {
                 ImGui::TableNextRow();

@@ -2,11 +2,14 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cmath>
 #include <map>
@@ -31,6 +34,7 @@ namespace {
 constexpr float kLookPerPixel = 0.1f;     // "Mouse X"/"Mouse Y" per pixel of drag, as the touch pad
 constexpr float kLookPerStick = 6.0f;     // per frame at full tilt of the right stick, at 60 fps
 constexpr float kStickDeadZone = 0.2f;
+constexpr float kAdSeconds = 4;  // how long a full-screen ad placeholder stays up by itself
 
 Key KeyOf(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
@@ -285,11 +289,40 @@ private:
     std::vector<SDL_GameController*> pads_;
 };
 
+// Points stderr at /dev/null until Restore (or the end of the scope).
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, 2);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() { Restore(); }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+private:
+    int saved_ = -1;
+};
+
 // The sound device, pulling from the mixer on SDL's audio thread.
 class SoundOutput {
 public:
     SoundOutput() {
+        // On a machine without sound the audio libraries below SDL print lines of their own on
+        // stderr; the game says it once, in its log.
+        QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            quiet.Restore();
             LogWarning(std::string("no sound: ") + SDL_GetError());
             return;
         }
@@ -302,6 +335,7 @@ public:
         want.callback = AudioCallback;
         want.userdata = &backend->mixer();
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        quiet.Restore();
         if (!device_) {
             LogWarning(std::string("no sound: ") + SDL_GetError());
             return;
@@ -332,22 +366,22 @@ struct SdlWindow {
 }  // namespace
 
 int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) {
-    constexpr const char* kNoDisplay =
-        "barkvale play: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); "
-        "try: barkvale run --headless\n";
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
+    const std::string name = "barkvale " + options.command;
+    // `run` without --headless is `play`: tell its user the one word that was missing.
+    const std::string fix = options.command == "run" ? "add --headless (barkvale run --headless ...)"
+                                                     : "try: barkvale run --headless";
+    auto set = [](const char* var) {
+        const char* v = std::getenv(var);
         return v && *v;
     };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-        err << kNoDisplay;
+        err << name << ": no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset); " << fix << "\n";
         return 2;
     }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-        err << "barkvale play: cannot open a window: " << SDL_GetError()
-            << " (no display? try: barkvale run --headless)\n";
+        err << name << ": cannot open a window: " << SDL_GetError() << "; no display? " << fix << "\n";
         return 2;
     }
     SdlWindow sdl;
@@ -356,9 +390,9 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") &&
         !(asked && std::string_view(asked) == driver)) {
-        err << "barkvale play: cannot open a window: no display answers";
+        err << name << ": cannot open a window: no display answers";
         if (set("DISPLAY")) err << " at DISPLAY=" << std::getenv("DISPLAY");
-        err << "; try: barkvale run --headless\n";
+        err << "; " << fix << "\n";
         return 2;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -371,12 +405,12 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
     sdl.window = SDL_CreateWindow("Barkvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, flags);
     if (!sdl.window) {
-        err << "barkvale play: cannot open a window: " << SDL_GetError() << "\n";
+        err << name << ": cannot open a window: " << SDL_GetError() << "\n";
         return 2;
     }
     sdl.context = SDL_GL_CreateContext(sdl.window);
     if (!sdl.context) {
-        err << "barkvale play: cannot get OpenGL 3.3: " << SDL_GetError() << "\n";
+        err << name << ": cannot get OpenGL 3.3: " << SDL_GetError() << "\n";
         return 2;
     }
     SDL_GL_MakeCurrent(sdl.window, sdl.context);
@@ -384,13 +418,17 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
 
     SoundOutput sound;
     GameSession session(options);
-    session.SetEndWithScript(!options.screenshot.empty());
+    // Like `run`, a scripted window closes at the script's end unless --stay keeps it open.
+    session.SetEndWithScript(!options.stay || !options.screenshot.empty());
     std::string error;
     if (!session.Start(out, error)) {
-        err << "barkvale play: " << error << "\n";
+        err << name << ": " << error << "\n";
         return 2;
     }
     Application::SetDesktopIntegration(true);
+    // A full-screen ad stays up a few seconds, so it can be seen: watched to the end it pays its
+    // reward, a click closes it early and pays nothing.
+    if (!session.script()) AdsSdk::settings().showSeconds = kAdSeconds;
     std::vector<std::string> shots;  // pictures asked for by the script, taken after this frame
     if (ScriptPlayer* script = session.script()) script->screenshot = [&shots](const std::string& f) { shots.push_back(f); };
 
@@ -415,12 +453,13 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
     {
         SceneView sceneView;
         if (!sceneView.Init(error)) {
-            err << "barkvale play: " << error << "\n";
+            err << name << ": " << error << "\n";
             return 2;
         }
         Overlay overlay;
         World& world = session.world();
         UI& ui = UI::Of(world);
+        ui.SetReferenceResolution(Vec2(1280, 720));
         DesktopInput input(world, ui);
 
         const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -457,6 +496,7 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
             std::string message;
             const GameSession::Outcome outcome = session.Check(message);
 
+            sceneView.showTriggers = options.showTriggers || overlay.showDebug;
             sceneView.Draw(world, dw, dh);
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplSDL2_NewFrame();
@@ -467,16 +507,19 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
             for (const std::string& file : shots) {
-                if (!WritePng(file, ReadFrame(dw, dh), error)) LogError("screenshot: " + error);
+                if (WritePng(file, ReadFrame(dw, dh), error)) continue;
+                err << name << ": screenshot: " << error << "\n";
+                code = 2;
+                open = false;
             }
             shots.clear();
             if (outcome != GameSession::Outcome::Running) {
                 if (outcome == GameSession::Outcome::Failed) {
-                    err << "barkvale play: " << message << "\n";
+                    err << name << ": " << message << "\n";
                     code = 1;
                 }
                 if (!options.screenshot.empty() && !WritePng(options.screenshot, ReadFrame(dw, dh), error)) {
-                    err << "barkvale play: " << error << "\n";
+                    err << name << ": " << error << "\n";
                     code = 2;
                 }
                 open = false;
@@ -486,6 +529,10 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
                 const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
                 if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
             }
+        }
+        if (code == 0 && !session.FinishTrace(error)) {
+            err << name << ": " << error << "\n";
+            code = 2;
         }
     }
     return code;

@@ -471,7 +471,7 @@ struct SceneView::Impl {
         glDrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
     }
 
-    bool showTriggers = true;
+    bool showTriggers = false;
 
     void Draw(World& world, int width, int height) {
         glViewport(0, 0, width, height);

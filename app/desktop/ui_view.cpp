@@ -95,7 +95,10 @@ struct UiView::Impl {
         if (screen.fullScreen) {
             dl->AddRectFilled(ImVec2(0, 0), ImVec2(winW, winH), IM_COL32(20, 20, 30, 235));
             const std::string title = std::string("Ad: ") + AdFormatName(screen.fullScreen->format);
-            Label(dl, title + "\n" + screen.fullScreen->unitId + "\n\nclick to close", 28 * k, ImVec2(0, 0),
+            const AdFormat f = screen.fullScreen->format;
+            const bool pays = f == AdFormat::Rewarded || f == AdFormat::RewardedInterstitial;
+            const char* hint = pays ? "\n\nwatch to the end for the reward, or click to cancel" : "\n\nclick to close";
+            Label(dl, title + "\n" + screen.fullScreen->unitId + hint, 28 * k, ImVec2(0, 0),
                  ImVec2(winW, winH), TextAnchor::MiddleCenter, IM_COL32(240, 240, 240, 255));
         }
     }

@@ -14,7 +14,7 @@ void rotation::Reflect(ClassInfo<rotation>& c) {
 BV_REGISTER_COMPONENT(rotation);
 
 void rotation::Start() {
-    if (ofatertime) Invoke("StopRotating", time);
+    if (ofatertime) Invoke(&rotation::StopRotating, time);
 }
 
 void rotation::Update() {

@@ -4,6 +4,7 @@
 
 #include "frontend/screen_helpers.h"
 #include "level/progress_keys.h"
+#include "npc/followers.h"
 #include "npc/patrol.h"
 #include "platform/media/animator.h"
 #include "platform/physics/rigidbody.h"
@@ -82,8 +83,8 @@ void choosedog::Choose() {
     timepassed = 0;
     RecordCamera();
     if (GameObject* view = SlotAt(positions, temp, "choosedog.positions").get(); view && cornercam) {
-        view->Detach();
-        cornercam->Detach();
+        view->SetParent(nullptr);
+        cornercam->SetParent(nullptr);
         view->transform().SetPositionAndRotation(cornercam->transform().position(), cornercam->transform().rotation());
     }
     SetShown(selectdogscanvas, false);
@@ -107,6 +108,8 @@ void choosedog::Choose_puppy() {
     SetShown(selectdogscanvas, false);
     Prefs::SetInt(keys::kSelectedPuppy, temp);
     if (auto* box = car ? car->GetComponent<BoxCollider>() : nullptr) box->SetEnabled(true);
+    if (GameObject* puppy = SlotAt(dogs, temp, "choosedog.dogs").get())
+        if (auto* follow = puppy->GetComponent<PlayerFollow>()) follow->SetEnabled(true);
     SetShown(mapcnvas, true);
     SetShown(maincam, true);
     SetShown(controlscanvas, true);

@@ -1,4 +1,4 @@
-// The saved-progress keys the level flow reads and writes, and the per-mode facts that go with them.
+// Every saved-progress key the game reads and writes, and the per-mode facts that go with them.
 #pragma once
 #include <string>
 
@@ -33,6 +33,19 @@ inline constexpr const char* kRewardStep = "CollectedDay";
 inline constexpr const char* kRewardDay = "NextDay";
 inline constexpr const char* kRewardYear = "NextDayYear";  // the year "NextDay" counts in
 
+// Level scripts and the video-unlock screen.
+inline constexpr const char* kFootballScored = "Succeess";
+inline constexpr const char* kCarTutorialShown = "car";
+inline constexpr const char* kAllModesVideos = "ModesVideoConter";
+inline constexpr const char* kAllDogsVideos = "PlayerVideoConter";
+inline constexpr const char* kAllLevelsVideos = "TotalLevelsVideo";
+inline constexpr const char* kRemoveAdsVideos = "TotalRemoveAdsVideo";
+inline constexpr const char* kEverythingVideos = "EveryThingsVideo";
+inline constexpr const char* k1000CoinsVideos = "Get1000Coin";
+inline constexpr const char* k2000CoinsVideos = "Get2000Coin";
+inline constexpr const char* kSecondModeUnlocked = "2ndmode";  // written with the unlock-all rewards, never read
+inline constexpr const char* kLevelsUnlocked = "levelunlock";  // likewise
+
 inline constexpr int kFamily = 0;
 inline constexpr int kTraining = 1;
 inline constexpr int kAdventure = 2;
@@ -44,6 +57,8 @@ inline int LevelCount(int mode) { return mode == kAdventure ? 15 : 20; }
 inline std::string NextLevelKey(int mode) { return "M" + std::to_string(mode + 1); }
 // "SavedLevel_M1" ...: the highest level unlocked.
 inline std::string UnlockedLevelKey(int mode) { return "SavedLevel_M" + std::to_string(mode + 1); }
+// "levelofmode1" ...: every level of the mode is unlocked.
+inline std::string AllLevelsOfModeKey(int mode) { return "levelofmode" + std::to_string(mode + 1); }
 // "Dog2", "Dog3", "Dog4": shop dog 1, 2, 3 is unlocked (dog 0 always is).
 inline std::string DogUnlockedKey(int dog) { return "Dog" + std::to_string(dog + 1); }
 // The analytics names, "Mode1LevelStart7" and "Mode1LevelEnd7".

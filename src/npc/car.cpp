@@ -86,7 +86,7 @@ void car_enter_exit::Enter() {
     if (car_controls) return;
     if (marker_on_ent) world().Destroy(marker_on_ent.get());
     if (GameManager::Instance) GameManager::Instance->ImageFade();
-    Invoke("wait", 0.8f);
+    Invoke(&car_enter_exit::wait, 0.8f);
     car_controls = true;
     if (auto* car = GetComponent<CarController>()) car->StartEngine();
 }

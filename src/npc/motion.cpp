@@ -3,6 +3,9 @@
 #include "level/game_manager.h"
 #include "level/progress_keys.h"
 #include "platform/media/animator.h"
+#include "platform/media/render.h"
+#include "platform/physics/collider.h"
+#include "player/player_camera.h"
 
 namespace bv {
 
@@ -67,6 +70,39 @@ void Lerp::Update() {
 
 }  // namespace npc
 
+// ---- LerpMe ---------------------------------------------------------------------------------------
+
+void LerpMe::Reflect(ClassInfo<LerpMe>& c) {
+    c.Field("LerpPos", &LerpMe::LerpPos)
+        .Field("Move", &LerpMe::Move)
+        .Field("Player", &LerpMe::Player)
+        .Field("GM", &LerpMe::GM);
+}
+BV_REGISTER_COMPONENT(LerpMe);
+
+void LerpMe::Start() { GM = GameManager::Instance; }
+
+void LerpMe::OnTriggerEnter(Collider& other) {
+    if (!other.gameObject().CompareTag("Player")) return;
+    Player = &other.gameObject();
+    LogInfo("Enter");
+    Move = true;
+    if (!GM || !GM->MainCamera) return;
+    if (auto* follow = GM->MainCamera->GetComponent<Player_Camera>()) {
+        follow->PositionSet = false;
+        follow->MoveCamera();
+    }
+}
+
+void LerpMe::Update() {
+    if (!Move) return;
+    LogInfo("lerp");
+    if (!Player || !LerpPos) return;
+    // An exponential approach: it never quite arrives.
+    Transform& body = Player->transform();
+    body.SetRotation(Nlerp(body.rotation(), LerpPos->transform().rotation(), 4 * time().deltaTime));
+}
+
 // ---- ThrowObject ----------------------------------------------------------------------------------
 
 void ThrowObject::Reflect(ClassInfo<ThrowObject>& c) {
@@ -80,7 +116,7 @@ void ThrowObject::Reflect(ClassInfo<ThrowObject>& c) {
 }
 BV_REGISTER_COMPONENT(ThrowObject);
 
-void ThrowObject::Start() { Invoke("StartLerping", 1.3f); }
+void ThrowObject::Start() { Invoke(&ThrowObject::StartLerping, 1.3f); }
 
 void ThrowObject::StartLerping() {
     if (ElectricShock && GameManager::Instance) GameManager::Instance->Play(ElectricShock, 1);

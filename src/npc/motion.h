@@ -45,6 +45,20 @@ public:
 };
 }  // namespace npc
 
+class LerpMe : public Behaviour {
+public:
+    Ref<GameObject> LerpPos;
+    bool Move = false;  // never cleared: the turn goes on for as long as the component lives
+    Ref<GameObject> Player;
+    Ref<GameManager> GM;
+
+    void Start() override;
+    void OnTriggerEnter(Collider& other) override;
+    void Update() override;
+
+    static void Reflect(ClassInfo<LerpMe>& c);
+};
+
 class ThrowObject : public Behaviour {
 public:
     Ref<GameObject> targetPosition;  // not read

@@ -105,9 +105,22 @@ void EnemyAnimations::Reflect(ClassInfo<EnemyAnimations>& c) {
 }
 BV_REGISTER_COMPONENT(EnemyAnimations);
 
-void EnemyAnimations::CrossFade(const std::string& clipName, float fade) const {
-    if (!mainModel) return;
-    if (auto* clips = mainModel->GetComponent<Animation>()) clips->CrossFade(clipName, fade);
+namespace {
+Animation* ClipPlayer(const Ref<GameObject>& model, const AssetRef<AnimationClip>& clip) {
+    return model && clip ? model->GetComponent<Animation>() : nullptr;
+}
+}  // namespace
+
+void EnemyAnimations::CrossFade(const AssetRef<AnimationClip>& clip, int layer) const {
+    Animation* clips = ClipPlayer(mainModel, clip);
+    if (!clips) return;
+    if (layer != 0)
+        if (AnimationState* s = clips->state(clip.name())) s->layer = layer;
+    clips->CrossFade(clip.name());
+}
+
+void EnemyAnimations::Play(const AssetRef<AnimationClip>& clip) const {
+    if (Animation* clips = ClipPlayer(mainModel, clip)) clips->Play(clip.name());
 }
 
 // ---- patroloff ------------------------------------------------------------------------------------
@@ -123,8 +136,8 @@ void patroloff::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("pharma")) return;
     SetPatrolEnabled(&other.gameObject(), false);
     pharma = &other.gameObject();
-    Invoke("Idle", 2);
-    Invoke("patrolon", 4);
+    Invoke(&patroloff::Idle, 2);
+    Invoke(&patroloff::patrolon, 4);
 }
 
 void patroloff::Idle() {
@@ -160,7 +173,7 @@ void patrolEnble::Reflect(ClassInfo<patrolEnble>& c) {
 }
 BV_REGISTER_COMPONENT(patrolEnble);
 
-void patrolEnble::Start() { Invoke("TheifEnable", Time); }
+void patrolEnble::Start() { Invoke(&patrolEnble::TheifEnable, Time); }
 
 void patrolEnble::TheifEnable() {
     if (!Theif) return;

@@ -3,10 +3,10 @@
 // girl who starts walking, the thief released after a delay). `EnemyAnimations` holds the clip names
 // of the older models that play clips instead of animator states.
 #pragma once
-#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/media/animator_controller.h"
 
 namespace bv {
 
@@ -56,10 +56,11 @@ public:
 class EnemyAnimations : public Behaviour {
 public:
     Ref<GameObject> mainModel;
-    std::string idle = "idle", walk = "walk", run = "run", jump = "jump", die = "die", attack = "attack";
+    AssetRef<AnimationClip> idle, walk, run, jump, die, attack;
 
-    // Cross-fades the model's clip player to the clip of that name; no clip player, no change.
-    void CrossFade(const std::string& clipName, float fade = 0.3f) const;
+    // Cross-fades or plays the clip on the model's clip player; no clip player or clip, no change.
+    void CrossFade(const AssetRef<AnimationClip>& clip, int layer = 0) const;
+    void Play(const AssetRef<AnimationClip>& clip) const;
 
     static void Reflect(ClassInfo<EnemyAnimations>& c);
 };

@@ -2,6 +2,7 @@
 #include "ads/analytics.h"
 #include "ads/banner_addition.h"
 #include "ads/video_ad_setup.h"
+#include "frontend/level_selection.h"
 #include "ads_world.h"
 #include "platform/services/analytics.h"
 #include "uifx/timer.h"
@@ -73,14 +74,14 @@ TEST(AdLoad, ADestroyedPanelNeverCompletes) {
 
 TEST(AdLoad, TheNewestPanelWinsAndSurvivesLoads) {
     Panel p;
-    GameObject* old = &p.panel->gameObject();
+    Ref<GameObject> old(&p.panel->gameObject());
     ASSERT_TRUE(p.world.LoadNow("Menu"));
     EXPECT_EQ(AdLoad::Instance.get(), p.panel);
     GameObject* next = p.world.CreateObject("AdLoad2");
     next->AddComponent<AdLoad>();
     p.Run(0.1f);
     EXPECT_EQ(AdLoad::Instance.get(), next->GetComponent<AdLoad>());
-    EXPECT_FALSE(Ref<GameObject>(old));
+    EXPECT_FALSE(old);
     AdLoad::Instance->ShowPanel(nullptr);  // no step to run: it still shows and hides
     p.Run(3.1f);
     EXPECT_EQ(TimersManager::TimersCount(), 0);
@@ -132,10 +133,11 @@ TEST(Video_Ad_setup, RewardsGrantedAtOnce) {
         Text* message = w.world.CreateObject("Message", popup)->AddComponent<Text>();
         setup->Coin_collected_popup = popup;
         setup->watchvideo(r.value);
-        w.Step();
+        const bool shown = popup->activeSelf();
+        w.Step();  // the skip leaves the scene: nothing of it is read after this
         EXPECT_EQ(Video_Ad_setup::rewardedVideoCheck, r.value);
         EXPECT_EQ(w.Get("PlayerCoins"), r.coins);
-        EXPECT_EQ(popup->activeSelf(), r.message != nullptr);
+        EXPECT_EQ(shown, r.message != nullptr);
         if (r.message) {
             EXPECT_EQ(message->text, r.message);
         }
@@ -147,6 +149,36 @@ TEST(Video_Ad_setup, RewardsGrantedAtOnce) {
             EXPECT_EQ(w.Get("M1"), 4);
         }
         EXPECT_EQ(w.Loads(), r.loads);
+    }
+}
+
+TEST(Video_Ad_setup, SkipFromTheLevelListUnlocksTheNextLevelOfFamilyOrTraining) {
+    struct Row {
+        int mode, saved;
+        int locksLeft;  // of four buttons
+        const char* key;
+    };
+    const Row rows[] = {{0, 2, 1, "SavedLevel_M1"}, {1, 0, 3, "SavedLevel_M2"}, {2, 5, 4, "SavedLevel_M3"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.mode);
+        LevelWorld w;
+        w.Set("Saved_Mode", r.mode);
+        w.Set(r.key, r.saved);
+        GameObject* list = w.world.CreateObject("Levels");
+        list->SetActive(false);
+        auto* control = list->AddComponent<Control_Manager>();
+        GameObject* panel = w.world.CreateObject("Panel", list);
+        std::vector<GameObject*> locks;
+        for (int i = 0; i < 4; ++i)
+            locks.push_back(w.world.CreateObject("Lock", w.world.CreateObject("Level", panel)));
+        (r.mode == 0 ? control->Family_panel : control->Training_panel) = panel;
+        list->SetActive(true);
+        auto* setup = w.world.CreateObject("Rewards")->AddComponent<Video_Ad_setup>();
+        setup->ifvideowatched(2);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(locks[i]->activeSelf(), i >= 4 - r.locksLeft) << "level " << i;
+        EXPECT_EQ(w.Get(r.key), r.mode == 2 ? r.saved : r.saved + 1);
+        w.Step();
+        EXPECT_EQ(w.Loads(), r.mode == 2 ? std::vector<std::string>{} : std::vector<std::string>{"LevelSelection"});
     }
 }
 

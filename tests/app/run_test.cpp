@@ -1,11 +1,14 @@
 // The headless runner end to end: scripts driving a tiny scene, the trace it prints, the exit codes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "app/program_run.h"
 #include "commands.h"
 #include "platform/core/engine.h"
 #include "platform/kits/input.h"
@@ -108,21 +111,9 @@ BV_REGISTER_COMPONENT(CornerWatch);
 
 namespace {
 
-std::string Fixtures() {
-    if (const char* env = std::getenv("BV_FIXTURES"); env && *env) return env;
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures").string();
-}
+using Result = test::ProgramResult;
 
-struct Result {
-    int code = -1;
-    std::string out, err;
-    std::vector<std::string> lines() const {
-        std::vector<std::string> v;
-        std::istringstream in(out);
-        for (std::string l; std::getline(in, l);) v.push_back(l);
-        return v;
-    }
-};
+std::string Fixtures() { return test::FixturesDir(); }
 
 class Runner : public ::testing::Test {
 protected:
@@ -132,12 +123,7 @@ protected:
             std::ofstream(dir_.File("s.yaml")) << script;
             args.insert(args.end(), {"--script", dir_.File("s.yaml")});
         }
-        std::ostringstream out, err;
-        Result r;
-        r.code = RunBarkvale(args, out, err);
-        r.out = out.str();
-        r.err = err.str();
-        return r;
+        return test::RunProgram(args);
     }
     std::vector<std::string> Headless(std::vector<std::string> more) {
         std::vector<std::string> args = {"run", "--headless", "--content", content_, "--scene", "yard", "--save", save_};
@@ -250,6 +236,18 @@ TEST_F(Runner, FailuresExitOneWithTheStepAndTheReason) {
     }
 }
 
+TEST_F(Runner, KeysNeverSetReadAsZeroAndUnsetTellsThemApart) {
+    const Result r = Run(Headless({}),
+                         "- expect: pref Never == 0\n"
+                         "- expect: pref Never < 1\n"
+                         "- expect: unset Never\n"
+                         "- click: Canvas/Reward\n"
+                         "- expect: unset PlayerCoins\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("s.yaml:5: step 5 (expect: unset PlayerCoins): PlayerCoins is set, to 10"), std::string::npos)
+        << r.err;
+}
+
 TEST_F(Runner, WalkToStopsInsideTheTriggerOrWithinReach) {
     const Result r = Run(Headless({"--trace", dir_.File("t.jsonl")}),
                          "- walk to: Level/Bowl\n"
@@ -314,6 +312,8 @@ TEST_F(Runner, DateAndTimeSetTheDeviceClockWhichMovesWithTheFrames) {
 
 TEST_F(Runner, BadArgumentsAndFilesExitTwoWithOneMessage) {
     std::ofstream(dir_.File("broken.yaml")) << "- wait: [1\n";
+    ASSERT_EQ(mkfifo(dir_.File("pipe.yaml").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir_.File("folder.yaml"));
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -335,15 +335,18 @@ TEST_F(Runner, BadArgumentsAndFilesExitTwoWithOneMessage) {
         {Headless({"--size", "800x600"}), "--size is for the window"},
         {Headless({"--script", dir_.File("missing.yaml")}), "missing.yaml: cannot read the script"},
         {Headless({"--script", dir_.File("broken.yaml")}), "broken.yaml:2:1: did not find expected ',' or ']'"},
+        {Headless({"--script", "/dev/zero"}), "/dev/zero: is a device, not a script file"},
+        {Headless({"--script", dir_.File("folder.yaml")}), "folder.yaml: is a directory, not a script file"},
+        {{"run", "--headless", "--content", content_, "--scene", dir_.File("pipe.yaml")}, "pipe.yaml is a named pipe, not a scene file"},
         {Headless({"--trace", dir_.File("no/such/dir/t.jsonl")}), "t.jsonl: cannot write the trace"},
         {{"run", "--headless", "--content", dir_.File("nowhere")}, "nowhere: no such content folder"},
         {{"run", "--headless", "--content", content_, "--scene", "attic", "--save", save_}, "attic.yaml:1:1: scene: no such file"},
-        {{"run", "--headless", "--save", "/proc/barkvale/prefs.db"}, "/proc/barkvale/prefs.db: cannot use this save file"},
+        {{"run", "--headless", "--save", "/proc/barkvale/prefs.db"}, "cannot save to /proc/barkvale/prefs.db: cannot create directory /proc/barkvale"},
         {{"play", "--headless"}, "--headless belongs to \"barkvale run\""},
         {{"play", "--screenshot", "shot.jpg"}, "--screenshot writes a PNG file"},
         {{"play", "--screenshot", "shot.png"}, "--screenshot needs --frames N"},
         {{"play"}, "this build has no window"},
-        {{"components", "x"}, "takes no arguments"},
+        {{"components", "x"}, "no component class named \"x\""},
         {{"frobnicate"}, "unknown command \"frobnicate\""},
     };
     for (const Case& c : cases) {
@@ -365,7 +368,7 @@ TEST_F(Runner, ToolsAreReachable) {
     EXPECT_NE(r.out.find("AppProbe"), std::string::npos);
     r = Run({"--help"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("barkvale run --headless"), std::string::npos);
+    EXPECT_NE(r.out.find("run --headless"), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 #include <set>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
+#include <fstream>
+
 #include "png.h"
+#include "prefs/prefs_test_files.h"
 #include "support/test_support.h"
 
 namespace bv {
@@ -26,25 +31,44 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
-TEST(Screenshot, WindowShowsTheSceneAndItsUi) {
-    const char* program = std::getenv("BV_BARKVALE");
-    const char* fixtures = std::getenv("BV_FIXTURES");
-    if (!program || !fixtures) GTEST_SKIP() << "run through CTest (test app_screenshot), which names the barkvale program";
-    if (!OnPath("xvfb-run") || !OnPath("Xvfb"))
-        GTEST_SKIP() << "Xvfb is missing: install the xvfb package (tools/deps.sh --ci) to run the screenshot check";
+// Runs the desktop player under Xvfb on the screenshot scene with `args`; its exit status.
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program_ = std::getenv("BV_BARKVALE");
+        fixtures_ = std::getenv("BV_FIXTURES");
+        if (!program_ || !fixtures_)
+            GTEST_SKIP() << "run through CTest (test app_screenshot), which names the barkvale program";
+        if (!OnPath("xvfb-run") || !OnPath("Xvfb"))
+            GTEST_SKIP() << "Xvfb is missing: install the xvfb package (tools/deps.sh --ci) to run the screenshot check";
+    }
+    int Play(const std::string& args) {
+        const std::string command =
+            std::string("timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 ") +
+            "SDL_AUDIODRIVER=dummy XDG_STATE_HOME=" + dir_.path() + " " + program_ + " play --content " + fixtures_ +
+            "/app --scene screenshot --save " + dir_.File("prefs.db") + " " + args + " > " + dir_.File("log.txt") +
+            " 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    RgbaImage Read(const std::string& file) {
+        RgbaImage img;
+        std::string error;
+        EXPECT_TRUE(ReadImage(file, img, error)) << error;
+        return img;
+    }
+    static bool Red(const uint8_t* p) { return p[0] > 230 && p[1] < 30 && p[2] < 30; }
 
-    test::TempDir dir;
-    const std::string shot = dir.File("shot.png");
-    const std::string command = std::string("timeout 120 xvfb-run -a -s '-screen 0 1280x720x24' env LIBGL_ALWAYS_SOFTWARE=1 ") +
-                                "SDL_AUDIODRIVER=dummy " + program + " play --content " + fixtures +
-                                "/app --scene screenshot --frames 5 --save " + dir.File("prefs.db") + " --screenshot " +
-                                shot + " > " + dir.File("log.txt") + " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_EQ(status, 0) << command;
+    const char* program_ = nullptr;
+    const char* fixtures_ = nullptr;
+    test::TempDir dir_;
+};
 
-    RgbaImage img;
-    std::string error;
-    ASSERT_TRUE(ReadImage(shot, img, error)) << error;
+TEST_F(Window, ShowsTheSceneAndItsUi) {
+    const std::string shot = dir_.File("shot.png");
+    ASSERT_EQ(Play("--frames 5 --screenshot " + shot), 0) << test::ReadBytes(dir_.File("log.txt"));
+    RgbaImage img = Read(shot);
+
     ASSERT_EQ(img.width, 1280);
     ASSERT_EQ(img.height, 720);
 
@@ -58,18 +82,43 @@ TEST(Screenshot, WindowShowsTheSceneAndItsUi) {
     EXPECT_GT(colours.size(), 50u);
 
     // The red square of the canvas sits 50..150 pixels from the left and from the top.
-    for (auto [x, y] : {std::pair{100, 100}, {55, 55}, {145, 145}}) {
-        const uint8_t* p = img.at(x, y);
-        EXPECT_GT(p[0], 230) << x << "," << y;
-        EXPECT_LT(p[1], 30) << x << "," << y;
-        EXPECT_LT(p[2], 30) << x << "," << y;
-    }
+    for (auto [x, y] : {std::pair{100, 100}, {55, 55}, {145, 145}}) EXPECT_TRUE(Red(img.at(x, y))) << x << "," << y;
     const uint8_t* sky = img.at(30, 30);
     EXPECT_GT(sky[2], sky[0]) << "the sky, left of the square, is blue";
     // The lawn below the horizon is green: the 3D view was drawn too.
     const uint8_t* lawn = img.at(640, 500);
     EXPECT_GT(lawn[1], lawn[0]);
     EXPECT_GT(lawn[1], lawn[2]);
+}
+
+// A 640x480 window shows the UI laid out for 1280x720 at half size, all of it: the red square keeps
+// its place by the top-left corner. F1's window is in the very frame F1 was pressed in.
+TEST_F(Window, ASmallWindowShowsTheWholeUiAndF1OpensInItsFrame) {
+    const std::string script = dir_.File("f1.yaml");
+    std::ofstream(script) << "- wait: 3 frames\n- press: F1\n- screenshot: " << dir_.File("f1.png") << "\n";
+    ASSERT_EQ(Play("--size 640x480 --script " + script), 0) << test::ReadBytes(dir_.File("log.txt"));
+    RgbaImage img = Read(dir_.File("f1.png"));
+    ASSERT_EQ(img.width, 640);
+    ASSERT_EQ(img.height, 480);
+    // The square, 50 pixels wide now, centred 50 pixels from the left and 110 from the top.
+    for (auto [x, y] : {std::pair{50, 110}, {28, 88}, {72, 132}}) EXPECT_TRUE(Red(img.at(x, y))) << x << "," << y;
+    EXPECT_FALSE(Red(img.at(100, 100))) << "the square is not at its 1280x720 size";
+    // The help window's dark background over the lawn in the bottom-right corner.
+    const uint8_t* help = img.at(600, 440);
+    EXPECT_LT(help[0] + help[1] + help[2], 150) << int(help[0]) << "," << int(help[1]) << "," << int(help[2]);
+}
+
+// A screenshot step never replaces a file that is not a picture.
+TEST_F(Window, AScreenshotStepLeavesOtherFilesAlone) {
+    const std::string notes = dir_.File("notes.png");
+    std::ofstream(notes) << "my notes";
+    const std::string script = dir_.File("shot.yaml");
+    std::ofstream(script) << "- wait: 2 frames\n- screenshot: " << notes << "\n";
+    EXPECT_EQ(Play("--script " + script), 2);
+    EXPECT_EQ(test::ReadBytes(notes), "my notes");
+    EXPECT_NE(test::ReadBytes(dir_.File("log.txt")).find(notes + " exists and is not a PNG image; it is left as it is"),
+              std::string::npos)
+        << test::ReadBytes(dir_.File("log.txt"));
 }
 
 }  // namespace

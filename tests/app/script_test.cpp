@@ -1,8 +1,14 @@
 // Reading scripts and conditions: every step form, and the message each mistake gets.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <thread>
+
 #include "condition.h"
 #include "script.h"
+#include "support/test_support.h"
 
 namespace bv {
 namespace {
@@ -90,6 +96,19 @@ TEST(ScriptParse, MistakesNameTheLineAndStep) {
         {"- expect: text Hud/Coins > \"3\"\n", "not a text comparison"},
         {"- expect: active \"Hud/Coins\n", "a quote is not closed"},
         {"- hold: Vertical 2\n", "between -1 and 1"},
+        {"- wait: 1\n- hold: Vertical nan\n", "level.yaml:2: step 2: hold: an axis value is between -1 and 1, not nan"},
+        {"- hold: Vertical -inf\n", "between -1 and 1, not -inf"},
+        {"- hold: Vertcal 1\n", "level.yaml:1: step 1: hold: \"Vertcal\" is not a control of the game (axes: Horizontal, "
+                                "Vertical, Mouse X, Mouse Y)"},
+        {"- hold: Horizontal\n", "hold: \"Horizontal\" is an axis: give a value, such as \"hold: Horizontal 1\""},
+        {"- tap: Jmp\n", "tap: \"Jmp\" is not a control of the game (buttons: Jump, Fire1, Sprint)"},
+        {"- tap: Space\n", "(buttons: Jump, Fire1, Sprint; a key is \"key Space\")"},
+        {"- hold: Bark\n", "hold: \"Bark\" is not a control of the game (buttons: Jump, Fire1, Sprint)"},
+        {"- release: Bark\n", "release: \"Bark\" is not a control of the game (axes: Horizontal, Vertical, Mouse X, "
+                              "Mouse Y; buttons: Jump, Fire1, Sprint)"},
+        {"- release: Sprnt\n", "release: \"Sprnt\" is not a control of the game"},
+        {"- hold: key Hyper\n", "\"Hyper\" is not a key"},
+        {"- screenshot: notes.txt\n", "screenshot: writes a PNG file: give a name ending in .png, not \"notes.txt\""},
         {"- hold: key\n", "expected \"key NAME\""},
         {"- press: Hyper\n", "\"Hyper\" is not a key"},
         {"- click: [a, b]\n", "click: expected a single value"},
@@ -133,6 +152,7 @@ TEST(ConditionParse, Forms) {
         {"count sound bark >= 1", Condition::Kind::Count, "sound", "bark", CompareOp::Ge, 1, ""},
         {"pref PlayerCoins != -5", Condition::Kind::Pref, "PlayerCoins", "", CompareOp::Ne, -5, ""},
         {"pref sounds = 0", Condition::Kind::Pref, "sounds", "", CompareOp::Eq, 0, ""},
+        {"unset Tutorial", Condition::Kind::Unset, "Tutorial", "", CompareOp::Eq, 0, ""},
         {"text Hud/Coins contains \"1 0\"", Condition::Kind::Text, "Hud/Coins", "", CompareOp::Contains, 0, "1 0"},
         {"text Hud/Say == \"a \\\"b\\\"\"", Condition::Kind::Text, "Hud/Say", "", CompareOp::Eq, 0, "a \"b\""},
     };
@@ -150,11 +170,43 @@ TEST(ConditionParse, Forms) {
         EXPECT_EQ(got.source, c.text);
     }
     for (const char* bad : {"", "active", "active a b", "pref X ==", "pref X == 1 2", "count == 3", "text a b",
-                            "pref X == 99999999999"}) {
+                            "pref X == 99999999999", "unset", "unset A B"}) {
         Condition got;
         std::string error;
         EXPECT_FALSE(ParseCondition(bad, got, error)) << bad;
         EXPECT_FALSE(error.empty());
+    }
+}
+
+// A script through a pipe (`--script <(generate)`) is read up to the limit and no further.
+TEST(ScriptFile, PipesAreReadUpToTheLimit) {
+    struct IgnorePipe {  // the long script's writer meets a closed pipe
+        void (*old)(int) = signal(SIGPIPE, SIG_IGN);
+        ~IgnorePipe() { signal(SIGPIPE, old); }
+    } ignore;
+    for (const size_t bytes : {size_t{64}, size_t{5} << 20}) {
+        SCOPED_TRACE(bytes);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::thread writer([&] {
+            std::string chunk = "- wait: 1 frame\n";
+            for (size_t sent = 0; sent < bytes; sent += chunk.size())
+                if (write(fds[1], chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) break;
+            close(fds[1]);
+        });
+        Script s;
+        std::string error;
+        const std::string path = "/dev/fd/" + std::to_string(fds[0]);
+        const bool ok = LoadScript(path, s, error);
+        close(fds[0]);  // the writer of the long script stops at the closed pipe
+        writer.join();
+        if (bytes < 1024) {
+            EXPECT_TRUE(ok) << error;
+            EXPECT_EQ(s.steps.size(), 4u);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error, path + ": the script is larger than 4 MiB");
+        }
     }
 }
 

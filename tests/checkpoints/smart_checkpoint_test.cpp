@@ -119,6 +119,15 @@ TEST(SmartCheckpoint, TutorialFreezesTimeUntilThePress) {
     EXPECT_FALSE(w.off->activeSelf());
 }
 
+// Without a button the task runs at once: freezing time afterwards would never be undone.
+TEST(SmartCheckpoint, TutorialWithoutAButtonDoesNotFreezeTheGame) {
+    SmartLevel w;
+    w.cp->tutorial = true;
+    w.WalkInto(&w.cp->gameObject());
+    EXPECT_TRUE(w.started->activeSelf());
+    EXPECT_EQ(w.TimeScale(), 1.0f);
+}
+
 TEST(SmartCheckpoint, ChainingWithAndWithoutShowGUI) {
     for (bool showGUI : {false, true}) {
         SCOPED_TRACE(showGUI);

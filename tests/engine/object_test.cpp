@@ -129,6 +129,16 @@ TEST(Ref, GoesStaleAtDestructionNotBefore) {
     EXPECT_FALSE(base);
     EXPECT_EQ(comp.get(), nullptr);
     EXPECT_THROW((void)comp->awakes, MissingReference);
+    try {
+        (void)ref->name;
+    } catch (const MissingReference& e) {
+        EXPECT_STREQ(e.what(), "reference to a destroyed or unset GameObject");
+    }
+    try {
+        (void)comp->awakes;
+    } catch (const MissingReference& e) {
+        EXPECT_STREQ(e.what(), "reference to a destroyed or unset Tagged");  // the class name, not a mangled one
+    }
     // A new object reusing the slot does not revive the old reference.
     Ref<GameObject> fresh(w.CreateObject("new"));
     EXPECT_TRUE(fresh);

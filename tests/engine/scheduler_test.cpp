@@ -2,7 +2,10 @@
 // log of events that each row compares with what the engine promises.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <utility>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,14 +25,14 @@ void Note(const std::string& e) {
 // Notes every hook it receives, and runs a scripted action at chosen hooks.
 struct Probe : Behaviour {
     std::string label = "p";
-    std::function<void(Probe&)> onStart, onUpdate, onAwake, onEnable;
+    std::function<void(Probe&)> onStart, onUpdate, onAwake, onEnable, onDisable, onDestroy;
     void Awake() override { Note(label + ".Awake"); if (onAwake) onAwake(*this); }
     void OnEnable() override { Note(label + ".OnEnable"); if (onEnable) onEnable(*this); }
     void Start() override { Note(label + ".Start"); if (onStart) onStart(*this); }
     void Update() override { Note(label + ".Update"); if (onUpdate) onUpdate(*this); }
     void LateUpdate() override { Note(label + ".Late"); }
-    void OnDisable() override { Note(label + ".OnDisable"); }
-    void OnDestroy() override { Note(label + ".OnDestroy"); }
+    void OnDisable() override { Note(label + ".OnDisable"); if (onDisable) onDisable(*this); }
+    void OnDestroy() override { Note(label + ".OnDestroy"); if (onDestroy) onDestroy(*this); }
     void Ping() { Note(label + ".Ping"); }
     void Pong() { Note(label + ".Pong"); }
     void Unlisted() { Note(label + ".Unlisted"); }
@@ -63,6 +66,19 @@ struct Probe : Behaviour {
         Note(label + ".ready");
     }
     bool ready = false;
+    Sequence WaitThrowing() {
+        int asked = 0;
+        co_await WaitUntil([&asked]() -> bool {
+            if (++asked > 1) throw std::runtime_error("no condition");  // not at the first look
+            return false;
+        });
+        Note(label + ".after wait");
+    }
+    Sequence EndOfFrameFirst() {
+        Note(label + ".first");
+        co_await EndOfFrame();
+        Note(label + ".second");
+    }
     Sequence HideSelfMidStep() {
         Note(label + ".before");
         gameObject().SetActive(false);
@@ -85,12 +101,41 @@ struct Early : Probe {
 };
 BV_REGISTER_COMPONENT(Early);
 
+// Counts physics steps.
+struct Stepper : Behaviour {
+    std::string label = "s";
+    std::function<void(Stepper&)> onFixed;
+    void Start() override { Note(label + ".Start"); }
+    void FixedUpdate() override {
+        Note(label + ".Fixed");
+        if (onFixed) onFixed(*this);
+    }
+};
+BV_REGISTER_COMPONENT(Stepper);
+
+// Stands in for the physics service: each step it delivers to its target, as triggers are, then
+// runs what a trigger handler would.
+struct Deliverer : Service {
+    Ref<Component> target;
+    std::function<void()> handler;
+    void FixedStep(float) override {
+        if (Component* c = target.get(); c && c->isActiveAndEnabled())
+            Note(c->started() ? "delivered after Start" : "delivered before Start");
+        if (auto h = std::exchange(handler, nullptr)) h();
+    }
+};
+
 struct Fixture {
     std::vector<std::string> events;
     test::LogCapture log;
     World world;
     Fixture() { g_events = &events; }
     ~Fixture() { g_events = nullptr; }
+    Scene* Staged(std::string_view name) {
+        Scene* s = world.CreateStagingScene(std::string(name));
+        world.CreateObjectIn(*s, std::string(name) + " root");
+        return s;
+    }
     Probe* Make(const std::string& label, bool active = true, GameObject* parent = nullptr) {
         GameObject* go = world.CreateObject(label, parent);
         go->SetActive(false);
@@ -346,6 +391,235 @@ TEST(FrameContract, Table) {
                                                               "operation of Probe (on 'a')")));
          },
          "Unlisted|pending|1", {"not pending", "1"}},
+        {"a condition that throws ends its sequence with one error",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             a->StartSequence(a->WaitThrowing());
+             f.world.StepFrames(5, kDt);
+             Note(std::to_string(f.log.Count(LogLevel::Error, "exception in Probe.WaitUntil on 'a': no condition")));
+         },
+         "after|1|0", {"1"}},
+        {"an exception escaping a step is logged and ends the sequence",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             a->onStart = [](Probe& self) {
+                 self.StartSequence([](Probe& p) -> Sequence {
+                     Note(p.label + ".before throw");
+                     co_await NextFrame();
+                     throw std::runtime_error("mid-sequence");
+                 }(self));
+             };
+             f.world.StepFrames(4, kDt);
+             Note(std::to_string(f.log.Count(LogLevel::Error, "exception in Probe.sequence on 'a': mid-sequence")));
+         },
+         "throw|1|0", {"a.before throw", "1"}},
+        {"a sequence cannot start on an inactive object: a warning, no step",
+         [](Fixture& f) {
+             Probe* a = f.Make("a", false);
+             Note(a->StartSequence(a->Steps(0.1f)) ? "started" : "refused");
+             Note(std::to_string(f.log.Count(LogLevel::Warning, "a sequence of Probe was not started: 'a' is inactive")));
+         },
+         "step|refused|started|1", {"refused", "1"}},
+        {"a sequence started after a destroy request whose first wait is the frame's end runs only its first step",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             f.world.Step(kDt);
+             f.world.Destroy(&a->gameObject());
+             a->StartSequence(a->EndOfFrameFirst());
+             f.world.StepFrames(2, kDt);
+         },
+         "first|second", {"a.first"}},
+        {"Destroy(object, 0) lands when Destroy(object) does: at the end of this frame",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             Probe* b = f.Make("b");
+             f.world.Step(kDt);
+             a->onUpdate = [b](Probe& self) {
+                 self.onUpdate = nullptr;
+                 self.world().Destroy(&self.gameObject());
+                 self.world().Destroy(&b->gameObject(), 0);
+             };
+             f.world.Step(kDt);
+             Note("frame end");
+         },
+         "OnDestroy|frame end", {"a.OnDestroy", "b.OnDestroy", "frame end"}},
+        {"NaN and negative delays count as 0: the call runs next frame, not in the frame that set it",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             f.world.Step(kDt);
+             a->onUpdate = [](Probe& self) {
+                 self.onUpdate = nullptr;
+                 self.Invoke("Ping", std::numeric_limits<float>::quiet_NaN());
+                 self.Invoke("Pong", -1);
+             };
+             f.world.Step(kDt);
+             Note("frame end");
+             f.world.Step(kDt);
+         },
+         "ing|ong|frame", {"frame end", "a.Ping", "a.Pong"}},
+        {"frame times: NaN counts as 0; only the scaled step is clamped to 1/3 s, real time is real",
+         [](Fixture& f) {
+             f.world.Step(std::numeric_limits<float>::quiet_NaN());
+             f.world.Step(-1);
+             const Clock& c = f.world.clock();
+             Note(c.time == 0 && c.unscaledTime == 0 ? "NaN and negative ignored" : "?");
+             f.world.Step(2.0f);
+             Note(std::abs(c.time - 1.0 / 3.0) < 1e-6 && c.unscaledTime == 2.0 && c.unscaledDeltaTime == 2.0f
+                      ? "scaled clamped, real kept"
+                      : "?");
+             f.world.Step(kDt);
+             Note(std::isfinite(c.time) && c.time > 1.0 / 3.0 ? "clock runs on" : "?");
+         },
+         "", {"NaN and negative ignored", "scaled clamped, real kept", "clock runs on"}},
+        {"a real-time wait keeps up after a stall longer than the clamp",
+         [](Fixture& f) {
+             Probe* a = f.Make("a");
+             f.world.Step(kDt);
+             a->StartSequence([](Probe& p) -> Sequence {
+                 co_await WaitRealSeconds(1.5f);
+                 Note(p.label + ".after 1.5 s real");
+             }(*a));
+             f.world.Step(2.0f);
+             Note("stall over");
+             f.world.Step(kDt);
+         },
+         "real|stall", {"a.after 1.5 s real", "stall over"}},
+        {"at most 8 physics steps per frame; the backlog is dropped",
+         [](Fixture& f) {
+             GameObject* go = f.world.CreateObject("s");
+             go->AddComponent<Stepper>();
+             f.world.Step(kDt);
+             f.events.clear();
+             f.world.Step(0.3f);  // 15 steps' worth
+             Note("--");
+             f.world.Step(0.02f);
+         },
+         "Fixed|--", {"s.Fixed", "s.Fixed", "s.Fixed", "s.Fixed", "s.Fixed", "s.Fixed", "s.Fixed", "s.Fixed", "--",
+                      "s.Fixed"}},
+        {"first-frame pass before each physics step: what one step's triggers arm has its Start before the next",
+         [](Fixture& f) {
+             auto& physics = f.world.AddService<Deliverer>();
+             GameObject* volume = f.world.CreateObject("v");
+             volume->SetActive(false);
+             auto* v = volume->AddComponent<Stepper>();
+             v->label = "v";
+             physics.target = v;
+             f.world.Step(kDt);
+             physics.handler = [volume] { volume->SetActive(true); };
+             f.world.Step(0.04f);  // two steps
+         },
+         "v.|delivered", {"v.Start", "v.Fixed", "delivered after Start"}},
+        {"first-frame pass before the physics of a step: what FixedUpdate arms has its Start first",
+         [](Fixture& f) {
+             auto& physics = f.world.AddService<Deliverer>();
+             GameObject* volume = f.world.CreateObject("v");
+             volume->SetActive(false);
+             auto* v = volume->AddComponent<Stepper>();
+             v->label = "v";
+             physics.target = v;
+             GameObject* go = f.world.CreateObject("s");
+             go->AddComponent<Stepper>()->onFixed = [volume](Stepper& self) {
+                 volume->SetActive(true);
+                 self.onFixed = nullptr;
+             };
+             f.world.Step(kDt);
+             f.world.Step(0.02f);
+         },
+         "v.|delivered", {"v.Start", "delivered after Start"}},
+        {"children reparented by a sibling's hooks: every child still gets its change",
+         [](Fixture& f) {
+             Probe* p = f.Make("p", false);
+             Probe* a = f.Make("a", true, &p->gameObject());
+             Probe* b = f.Make("b", true, &p->gameObject());
+             f.Make("c", true, &p->gameObject());
+             a->onAwake = [](Probe& self) { self.gameObject().SetParent(nullptr); };
+             p->gameObject().SetActive(true);
+             Note("--");
+             a->gameObject().SetParent(&p->gameObject());
+             a->gameObject().SetSiblingIndex(0);
+             a->onDisable = [](Probe& self) {
+                 self.onDisable = nullptr;
+                 self.gameObject().SetParent(nullptr);
+             };
+             p->gameObject().SetActive(false);
+             Note(b->isActiveAndEnabled() ? "b still live" : "b off");
+         },
+         "Awake|OnDisable|--|b ", {"p.Awake", "a.Awake", "b.Awake", "c.Awake", "--", "p.OnDisable", "a.OnDisable",
+                                   "b.OnDisable", "c.OnDisable", "b off"}},
+        {"a child's OnDisable that switches its parent back on leaves the whole hierarchy active and live",
+         [](Fixture& f) {
+             Probe* p = f.Make("p");
+             Probe* a = f.Make("a", true, &p->gameObject());
+             Probe* b = f.Make("b", true, &p->gameObject());
+             f.world.Step(kDt);
+             a->onDisable = [p](Probe& self) {
+                 self.onDisable = nullptr;
+                 p->gameObject().SetActive(true);
+             };
+             p->gameObject().SetActive(false);
+             f.events.clear();
+             f.world.Step(kDt);
+             Note(p->gameObject().activeInHierarchy() && a->isActiveAndEnabled() && b->isActiveAndEnabled()
+                      ? "all active"
+                      : "?");
+         },
+         "Update|all", {"p.Update", "a.Update", "b.Update", "all active"}},
+        {"LoadNow from inside a hook is refused, logged, and happens at the end of the frame",
+         [](Fixture& f) {
+             f.world.SetSceneBuilder([&f](World&, std::string_view name, std::string&) { return f.Staged(name); });
+             Probe* a = f.Make("a");
+             f.world.Step(kDt);
+             a->onUpdate = [](Probe& self) {
+                 self.onUpdate = nullptr;
+                 Note(self.world().LoadNow("next") ? "loaded at once" : "refused");
+                 Note(self.label + ".rest of Update");
+             };
+             f.world.Step(kDt);
+             Note(f.world.activeScene().name());
+             Note(std::to_string(f.log.Count(LogLevel::Error, "LoadNow of \"next\" from inside a hook")));
+         },
+         "refused|loaded|rest|OnDestroy|next|1", {"refused", "a.rest of Update", "a.OnDestroy", "next", "1"}},
+        {"a scene switch tears down until nothing is left, however long the destruction chain",
+         [](Fixture& f) {
+             f.world.SetSceneBuilder([&f](World&, std::string_view name, std::string&) { return f.Staged(name); });
+             std::function<void(Probe&)> respawn = [&f, &respawn](Probe& self) {
+                 const int n = std::stoi(self.label.substr(1));
+                 if (n == 20) return;
+                 Probe* next = f.Make("g" + std::to_string(n + 1));
+                 next->onDestroy = respawn;
+             };
+             f.Make("g0")->onDestroy = respawn;
+             f.world.LoadNow("next");
+             Note("count " + std::to_string(f.world.objectCount()));
+         },
+         "g20.OnDestroy|count", {"g20.OnDestroy", "count 1"}},
+        {"a destruction chain without end is cut off with an error and nothing of the scene is left",
+         [](Fixture& f) {
+             f.world.SetSceneBuilder([&f](World&, std::string_view name, std::string&) { return f.Staged(name); });
+             int made = 0;
+             std::function<void(Probe&)> respawn = [&f, &respawn, &made](Probe&) {
+                 ++made;
+                 f.Make("again")->onDestroy = respawn;
+             };
+             f.Make("g")->onDestroy = respawn;
+             f.world.LoadNow("next");
+             Note(f.world.activeScene().roots().size() == 1 ? "only the new scene" : "?");
+             Note(f.world.objectCount() == 1 ? "nothing orphaned" : "?");
+             Note(made == 100 ? "100 rounds" : std::to_string(made));
+             Note(std::to_string(f.log.Count(LogLevel::Error, "destruction hooks kept creating objects")));
+         },
+         "only|orphaned|rounds|1", {"only the new scene", "nothing orphaned", "100 rounds", "1"}},
+        {"a registered subclass has its base's fields and operations",
+         [](Fixture& f) {
+             GameObject* go = f.world.CreateObject("e");
+             auto* e = go->AddComponent<Early>();
+             e->label = "e";
+             e->Invoke("Ping", 0.1f);
+             e->Invoke(&Probe::Pong, 0.1f);
+             f.world.StepSeconds(0.2f, kDt);
+             Note(std::to_string(f.log.Count(LogLevel::Warning, "has no operation")));
+         },
+         "ing|ong|0", {"e.Ping", "e.Pong", "0"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rule);

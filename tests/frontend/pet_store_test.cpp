@@ -1,5 +1,6 @@
 // The pet-store visit in a level: the entrance, the panel's pages, and choosing a dog or a puppy.
 #include "frontend/pet_store.h"
+#include "npc/followers.h"
 #include "npc/patrol.h"
 #include "platform/physics/rigidbody.h"
 #include "support/level_fixture.h"
@@ -36,6 +37,7 @@ struct Choice {
             GameObject* dog = w.world.CreateObject("Candidate" + std::to_string(i), root);
             dog->AddComponent<Rigidbody>()->constraints = RigidbodyConstraints::FreezeAll;
             dog->AddComponent<Patrol>()->SetEnabled(false);
+            dog->AddComponent<PlayerFollow>()->SetEnabled(false);
             dog->AddComponent<Animator>()->runtimeAnimatorController = w.pug;
             choice->dogs.emplace_back(dog);
             GameObject* view = w.world.CreateObject("View", dog);
@@ -94,6 +96,8 @@ TEST(PetStore, ChooseAPuppyAndPlayGoesOn) {
     c.choice->Choose_puppy();
     EXPECT_EQ(w.Get("selectedpuppy"), 1);
     EXPECT_TRUE(c.choice->car->GetComponent<BoxCollider>()->enabled());
+    EXPECT_TRUE(c.choice->dogs[1]->GetComponent<PlayerFollow>()->enabled());
+    EXPECT_FALSE(c.choice->dogs[0]->GetComponent<PlayerFollow>()->enabled());
     for (auto* o : {&c.choice->mapcnvas, &c.choice->maincam, &c.choice->controlscanvas, &c.choice->maincanvas, &c.choice->car_p})
         EXPECT_TRUE((*o)->activeSelf()) << (*o)->name;
     EXPECT_FALSE(c.choice->selectdogcam->activeSelf());

@@ -72,6 +72,7 @@ TEST(LevelSelection, Marking) {
     const Row rows[] = {
         {"fresh install", 0, 0, "OA" + std::string("LB") + Repeat("L", 18)},
         {"after the last Family level", 0, 20, Repeat("O", 20)},
+        {"the last Family level unlocked: Training opens", 0, 19, Repeat("O", 19) + "OA"},
         {"Training at level 3", 1, 3, "OOOOA" + std::string("LB") + Repeat("L", 15)},
         {"last unlocked Adventure level: no badge", 2, 14, Repeat("O", 14) + "OA"},
     };
@@ -140,6 +141,31 @@ TEST(LevelSelection, BackShowsTheModesBehindThePanel) {
     EXPECT_FALSE(s.levels->Panel->activeSelf());
     EXPECT_TRUE(s.levels->MainCanvas->activeSelf());
     EXPECT_EQ(w.TakeAdCalls(), (std::vector<std::string>{"ShowLargeBannerSmall", "HideLargeBannerSmall"}));
+}
+
+TEST(LevelSelection, ScrollBarStandsAtTheCurrentLevel) {
+    struct Row {
+        int mode, saved;
+        float position;
+    };
+    for (const Row r : {Row{0, 3, 0.15f}, Row{0, 20, 0.95f}, Row{1, 7, 0.35f}, Row{2, 9, 0.55f}}) {
+        SCOPED_TRACE(std::to_string(r.mode) + " " + std::to_string(r.saved));
+        FrontWorld w;
+        w.Set("Saved_Mode", r.mode);
+        w.Set("SavedLevel_M" + std::to_string(r.mode + 1), r.saved);
+        GameObject* list = w.Make("List", nullptr, false);
+        auto* scroll = list->AddComponent<scroll_bar>();
+        scroll->level = 0.55f;
+        for (int k = 0; k < 20; ++k) {
+            scroll->valuesMode1.push_back(0.05f * k);
+            scroll->valuesMode2.push_back(0.05f * k);
+        }
+        auto* bar = w.Make("Bar", list)->AddComponent<Scrollbar>();
+        bar->SetValue(0.9f);
+        list->SetActive(true);
+        w.Step();
+        EXPECT_FLOAT_EQ(bar->value(), r.position);
+    }
 }
 
 // ---- modes ----------------------------------------------------------------------------------------

@@ -111,6 +111,7 @@ TEST(Settings, SteeringChoice) {
 TEST(Settings, MusicPlayerReplacedAndLevelStartsWithMusicOff) {
     LevelWorld w;
     MusicOn* first = MusicPlayer(w, "Music");
+    Ref<MusicOn> firstRef(first);
     w.Step();
     ASSERT_EQ(MusicOn::instance.get(), first);
     // The menu's settings panel turns the player's music off.
@@ -144,7 +145,7 @@ TEST(Settings, MusicPlayerReplacedAndLevelStartsWithMusicOff) {
     MusicOn* second = MusicPlayer(w, "Music2");
     w.Step(2);
     EXPECT_EQ(MusicOn::instance.get(), second);
-    EXPECT_FALSE(Ref<MusicOn>(first));
+    EXPECT_FALSE(firstRef);
 }
 
 }  // namespace

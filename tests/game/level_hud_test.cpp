@@ -6,8 +6,8 @@
 
 #include "checkpoints/talking_checkpoint.h"
 #include "frontend/cutscene_sets.h"
-#include "level/by_name.h"
 #include "npc/car.h"
+#include "npc/patrol.h"
 #include "support/level_fixture.h"
 
 namespace bv::test {
@@ -131,6 +131,16 @@ TEST(LevelHud, FamilyLevelEightStartsSeatedInTheCar) {
     EXPECT_FALSE(w.Shown("Characters/HumanB"));
 }
 
+TEST(LevelHud, FamilyLevelEightWithoutTheCarsSeatSaysSo) {
+    LevelWorld w;
+    w.Select(0, 8);
+    w.Start();
+    w.gm->ShowInfoBox();
+    w.gm->InfoOK();
+    EXPECT_EQ(w.log.Count(LogLevel::Error, "the car 'Car' has no car_enter_exit"), 1);
+    EXPECT_FALSE(w.Shown("Characters/HumanB"));
+}
+
 TEST(LevelHud, SoundsOffSilencesClicksAndEffects) {
     for (int sounds : {0, 1}) {
         LevelWorld w;
@@ -164,8 +174,10 @@ TEST(LevelHud, PauseShowsTheBoxOnlyWhenThePanelCompletes) {
     EXPECT_FALSE(w.Shown("AdLoad/LoadingCanvas"));
     EXPECT_EQ(w.gm->pause_txt->text, "Mode 2 level 3");
     EXPECT_EQ(w.world.clock().timeScale, 0);
+    w.Obj("HUD/blackImage")->SetActive(true);
     w.gm->Resume();
     EXPECT_FALSE(w.Shown("HUD/PauseBox"));
+    EXPECT_FALSE(w.Shown("HUD/blackImage"));
     EXPECT_EQ(w.world.clock().timeScale, 1);
     EXPECT_EQ(AdManager::calls().back(), "HideLargeBannerSmall");
 }
@@ -198,6 +210,8 @@ TEST(LevelHud, IntroFliesTowardsTheTargetKeepingItsTurnThenOpensTheBox) {
     EXPECT_TRUE(w.Shown("IntroCamera"));
     EXPECT_FALSE(w.Shown("MainCamera"));
     Transform& cam = w.Obj("IntroCamera")->transform();
+    // On the start point, nudged forward (+X for this one) by a frame's time.
+    EXPECT_NEAR(glm::distance(cam.position(), Vec3(kFrame, 10, 0)), 0, 1e-5f);
     const Quat start = cam.rotation();
     w.Run(1.0f);
     EXPECT_NEAR(cam.position().x, 2.0f, 0.1f);  // 2 units a second towards x = 100
@@ -264,15 +278,6 @@ TEST(LevelHud, DialogueTutorialAndTargetButtons) {
     EXPECT_FALSE(t1->activeSelf());
 }
 
-// A stand-in for the patrol, used only while the real class is not linked.
-struct FixturePatrol : Behaviour {};
-
-template <class Fallback>
-const ClassInfoBase& ClassNamed(const char* name) {
-    if (!Registry::Find(name)) RegisterComponent<Fallback>(name);
-    return *Registry::Find(name);
-}
-
 TEST(LevelHud, TrainingButtonsSitStandWalk) {
     LevelWorld w;
     w.Set("selecteddog", 1);
@@ -287,7 +292,7 @@ TEST(LevelHud, TrainingButtonsSitStandWalk) {
         auto* a = dog->AddComponent<Animator>();
         a->runtimeAnimatorController = w.pug;
         animators.push_back(a);
-        dog->AddComponent(ClassNamed<FixturePatrol>("Patrol"))->SetEnabled(false);
+        dog->AddComponent<Patrol>()->SetEnabled(false);
         dogs->emplace_back(dog);
     }
     GameObject* texts[3];
@@ -321,8 +326,8 @@ TEST(LevelHud, TrainingButtonsSitStandWalk) {
 
     w.gm->Walk();
     EXPECT_EQ(animators[1]->currentState(), "justwalk");
-    EXPECT_TRUE(ComponentByName(dogs->at(1).get(), "Patrol")->enabled());
-    EXPECT_FALSE(ComponentByName(dogs->at(0).get(), "Patrol")->enabled());
+    EXPECT_TRUE(dogs->at(1)->GetComponent<Patrol>()->enabled());
+    EXPECT_FALSE(dogs->at(0)->GetComponent<Patrol>()->enabled());
     EXPECT_FALSE(w.Shown("HUD/WatchVideo"));
     EXPECT_FALSE(texts[2]->activeSelf());
     EXPECT_TRUE(w.gm->lookAt);

@@ -71,8 +71,11 @@ TEST(LevelOutcome, WonLevelTimelineAtTimeScaleOne) {
     LevelWorld w;
     w.Start();
     w.gm->MainCamera->gameObject().SetActive(true);
+    w.gm->ShowCanvas();  // the level is under way: controls and minimap up
+    w.Obj("HUD/MapCanvas")->SetActive(true);
     w.gm->GetComponent<Success_Trigger>()->StayinParking();
     EXPECT_FALSE(w.gm->ButonsCanvas->enabled());
+    EXPECT_FALSE(w.Shown("HUD/MapCanvas"));
     float elapsed = 0;
     for (const auto& [at, want] : kTimeline) {
         w.Run(at - elapsed);
@@ -214,6 +217,8 @@ TEST(LevelOutcome, SuccessBoxChoice) {
         w.Set("Rated", r.rated);
         w.Start();
         w.gm->LevelComplete();
+        w.gm->ShowCanvas();
+        if (std::string(r.box) == "Newmodebox") w.Obj("HUD/Success_box_1")->SetActive(true);  // the mode box hides it
         w.gm->ShowSuccessBox();
         w.Run(0.6f);
         for (const char* box : {"SuccessBox", "RateBox", "Success_box_1", "Newmodebox"})
@@ -260,6 +265,20 @@ TEST(LevelOutcome, LastTrainingLevelUnlocksAdventure) {
     EXPECT_EQ(w.gm->NextMode->GetComponent<Image>()->sprite, w.gm->NextModeSprite[1]);
     w.gm->SuccessNext();
     EXPECT_EQ(w.Get("Saved_Mode"), 2);
+}
+
+TEST(LevelOutcome, NextAfterAnOrdinaryLevelKeepsTheMode) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        LevelWorld w;
+        w.Select(mode, 7);
+        w.Start();
+        w.gm->LevelComplete();
+        w.gm->SuccessNext();
+        w.Step();
+        EXPECT_EQ(w.Get("Saved_Mode"), mode);
+        EXPECT_EQ(w.Loads(), std::vector<std::string>{"Loading"});
+    }
 }
 
 TEST(LevelOutcome, SuccessRestartReplaysTheLevelJustWonAndKeepsTheUnlock) {
@@ -351,6 +370,9 @@ TEST(LevelOutcome, FailureBoxComesAfterTwoSecondsWithItsSound) {
         w.gm->ShowCanvas();
         w.gm->ShowFailedBox();
         EXPECT_EQ(Audio::silent()->CountOf("fixture_fail"), sounds == 0 ? 1 : 0);
+        if (sounds == 0) {
+            EXPECT_FLOAT_EQ(Audio::silent()->played().back().volume, 1.0f);
+        }
         w.Run(1.9f);
         EXPECT_FALSE(w.Shown("HUD/FailedBox"));
         w.Run(0.2f);
@@ -365,9 +387,11 @@ TEST(LevelOutcome, SkipWindowAndItsButtons) {
     w.Start();
     w.gm->ShowFailedBox();
     w.Run(2.1f);
+    w.gm->ShowCanvas();
     w.gm->SkipWindow();
     EXPECT_FALSE(w.Shown("HUD/FailedBox"));
     EXPECT_TRUE(w.Shown("HUD/SkipBox"));
+    EXPECT_FALSE(w.gm->ButonsCanvas->enabled());
     EXPECT_FALSE(w.gm->VehicleCanvas->enabled());
     w.gm->SkipNO();  // back to the failure box, after 2 s and with its sound
     EXPECT_FALSE(w.Shown("HUD/SkipBox"));
@@ -375,8 +399,10 @@ TEST(LevelOutcome, SkipWindowAndItsButtons) {
     EXPECT_TRUE(w.Shown("HUD/FailedBox"));
     EXPECT_EQ(Audio::silent()->CountOf("fixture_fail"), 2);
     w.gm->SkipWindow();
+    const int clicks = w.Clicks();
     w.gm->SkipYes();
     EXPECT_FALSE(w.Shown("HUD/SkipBox"));
+    EXPECT_EQ(w.Clicks(), clicks + 1);
 }
 
 TEST(LevelOutcome, SkippingByVideoAdvancesLikeAWinButPaysNothing) {

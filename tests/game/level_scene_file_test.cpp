@@ -43,5 +43,19 @@ TEST(LevelSceneFile, FreshStoreWinsFamilyLevelZeroFromTheSceneFile) {
     EXPECT_TRUE(w.Shown("MainCamera"));
 }
 
+TEST(LevelSceneFile, ExecutionOrderPutsObjectsInTheWrongOrderRight) {
+    LevelWorld w;
+    w.Set("goto_player", 0);  // left by the level before
+    w.Select(1, 1);           // the dog's level
+    ASSERT_TRUE(w.LoadFile("game", "wrong_order"));
+    w.Step();
+    EXPECT_EQ(w.Get("goto_player"), 2);
+    // The roster showed the dog the level start chose, then the second animal (one of the roster's
+    // own objects) was placed and stayed.
+    EXPECT_EQ(w.ActiveCharacters(), (std::vector<std::string>{"Dog0", "Puppy0"}));
+    EXPECT_EQ(w.Obj("Characters/Puppy0")->transform().position(), Vec3(3, 0, 3));
+    EXPECT_EQ(w.Obj("Characters/Dog0")->transform().position(), Vec3(1, 0, 2));
+}
+
 }  // namespace
 }  // namespace bv::test

@@ -12,7 +12,9 @@ namespace {
 
 TEST(LevelStart, FreshInstallStartsFamilyLevelZeroWithHumanA) {
     LevelWorld w;
-    w.Start();
+    w.Load();
+    EXPECT_FALSE(w.gm->Map->GetBool("mapshow"));  // hidden at creation
+    w.Step();
     EXPECT_EQ(w.gm->check_currunt_mode, 0);
     EXPECT_EQ(w.gm->ID, 0);
     EXPECT_TRUE(w.Branch(0, 0)->activeSelf());
@@ -275,6 +277,8 @@ TEST(LevelStart, FirstFrameOrderLevelStartThenRosterThenCamera) {
     EXPECT_TRUE(w.Shown("MainCamera"));
     EXPECT_EQ(cam->target.get(), w.Obj("Characters/Dog2"));
     EXPECT_EQ(cam->Players[3].get(), w.Obj("Characters/Puppy2"));
+    EXPECT_FLOAT_EQ(cam->x, 40);  // the heading of level 4's start pose
+    EXPECT_EQ(cam->y, 12);        // pitch 0, held at the dog framing's limit
 }
 
 TEST(LevelStart, ShowCanvasButtonsPerLevel) {

@@ -82,22 +82,17 @@ TEST(ScoreManager, HugeChangesStayInRange) {
 }
 
 TEST(ScoreManager, AfterAWipeTheRunsBalanceIsWrittenBack) {
-    int total = 0;
-    {
-        LevelWorld w;
-        w.Set("PlayerCoins", 700);
-        w.Start();
-        w.score->reset();
-        EXPECT_FALSE(w.Has("PlayerCoins"));
-        total = ScoreManager::TotalCoins;
-    }
+    LevelWorld w;
+    w.Set("PlayerCoins", 700);
+    w.Start();
+    w.score->reset();
+    EXPECT_FALSE(w.Has("PlayerCoins"));
     // The next scene's keeper finds no balance and keeps the one this run knows.
-    LevelWorld next;
-    ScoreManager::TotalCoins = total;
-    next.Start();
+    ASSERT_TRUE(w.world.LoadNow("Gameplay"));
+    w.Step();
     EXPECT_EQ(ScoreManager::TotalCoins, 700);
-    next.score->AddPoints(10);
-    EXPECT_EQ(next.Get("PlayerCoins"), 710);
+    w.score->AddPoints(10);
+    EXPECT_EQ(w.Get("PlayerCoins"), 710);
 }
 
 TEST(ScoreManager, DoubleCoinsWithoutACoinKeeperStillPaysOnce) {

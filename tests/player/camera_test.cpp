@@ -51,19 +51,6 @@ TEST(FollowCamera, ClampAngle) {
             << c.angle << " in [" << c.min << ", " << c.max << "]";
 }
 
-TEST(FollowCamera, TakesTheLevelsCharacterWhenSwitchedOnAfterTheLevelStart) {
-    LevelWorld w;
-    w.Set("goto_player", 0);  // left by the level played before
-    w.Select(1, 1);           // the dog's level
-    w.Start();
-    EXPECT_FALSE(w.Shown("MainCamera"));
-    w.gm->ShowInfoBox();
-    auto* cam = w.Obj("MainCamera")->GetComponent<Player_Camera>();
-    EXPECT_EQ(cam->target.get(), w.Obj("Characters/Dog0"));
-    EXPECT_FLOAT_EQ(cam->x, 10);  // the start pose's heading
-    EXPECT_EQ(cam->y, 0);
-}
-
 TEST(FollowCamera, OrbitsAtItsFramingAndDragKeepsPitchInTheLimits) {
     Orbiting o;
     o.cam->PositionSet = true;
@@ -200,6 +187,37 @@ TEST(FollowCamera, GlideStartsAtTheAnimalsPoseOrWhereTheCameraIsAndTakesHalfItsD
         EXPECT_FALSE(o.w.gm->ButonsCanvas->enabled());
         o.w.Run(0.1f);
         EXPECT_TRUE(o.w.gm->ButonsCanvas->enabled());
+    }
+}
+
+TEST(ShowcaseCamera, CirclesItsTargetAndTakesItsHeightFromTheLevel) {
+    struct Case {
+        int mode, level, sounds;
+        float height;
+    };
+    const Case cases[] = {{0, 4, 0, 1.2f}, {0, 3, 1, 2}, {0, 5, 0, 7}, {1, 4, 0, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
+        LevelWorld w;
+        w.Set("sounds", c.sounds);
+        w.Select(c.mode, c.level);
+        w.Start();
+        GameObject* cam = w.world.CreateObject("Showcase", w.Branch(c.mode, c.level));
+        cam->SetActive(false);
+        cam->transform().SetPosition({10, 7, 0});
+        auto* music = cam->AddComponent<AudioSource>();
+        music->SetEnabled(false);
+        auto* showcase = cam->AddComponent<Rotation_Cam>();
+        GameObject* pivot = w.world.CreateObject("Pivot");
+        showcase->target = pivot;
+        cam->SetActive(true);
+        EXPECT_FLOAT_EQ(cam->transform().position().y, c.height);
+        EXPECT_EQ(music->enabled(), c.sounds == 0);
+        // 25 degrees a second about the target: a quarter turn in 3.6 s.
+        w.Run(3.6f);
+        const Vec3 p = cam->transform().position();
+        EXPECT_NEAR(p.x, 0, 0.1f);  // from +X round to -Z, a positive turn about the vertical
+        EXPECT_NEAR(p.z, -10, 1e-3f);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/level_fixture.h"
+#include "platform/media/animation.h"
 #include "player/player_abilities.h"
 
 namespace bv::test {
@@ -69,6 +70,37 @@ TEST(Sprint, StopConditionsWithAndWithoutStartRun) {
         p.w.Step();
         EXPECT_EQ(p.input->sprint, c.sprinting);
         EXPECT_EQ(p.mover->speed, c.speed);
+    }
+}
+
+TEST(StickHint, ShownOncePerInstallationAndGoneAtTheFirstForwardPush) {
+    struct Case {
+        const char* name;
+        int joy;  // saved before
+        bool unableToMove;
+        float push;
+        bool shownAfterCall, shownAfterPush;
+    };
+    const Case cases[] = {
+        {"first run", 0, false, 0.5f, true, false},
+        {"a push too small", 0, false, 0.2f, true, true},
+        {"movement hint suppressed", 0, true, 1, true, true},
+        {"shown before", 1, false, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Played p(true);
+        p.w.Set("joy", c.joy);
+        GameObject* hand = p.w.world.CreateObject("Hand");
+        hand->SetActive(false);
+        p.input->handImage = hand;
+        p.input->unableToMove = c.unableToMove;
+        p.input->checktutorial();
+        EXPECT_EQ(hand->activeSelf(), c.shownAfterCall);
+        EXPECT_EQ(p.w.Get("joy"), 1);
+        Input::SetAxis("Vertical", c.push);
+        p.w.Step();
+        EXPECT_EQ(hand->activeSelf(), c.shownAfterPush);
     }
 }
 
@@ -257,6 +289,47 @@ TEST(Jog, HoldFillsReleaseDrainsAndTheLevelIsWonOnce) {
     EXPECT_TRUE(bark->enabled());
     EXPECT_LE(jog->value, 4 + kFrame);  // the blend stops rising at 4
     EXPECT_EQ(jog->fillimage->fillAmount(), 1);
+}
+
+TEST(EatingAndSwimming, EatsOnTheButtonAndSwimsWhileInTheWater) {
+    Played p(true);
+    GameObject* model = p.input->mainModel.get();
+    auto clip = std::make_unique<AnimationClip>();
+    clip->name = "fixture_eat";
+    auto* clips = model->AddComponent<Animation>();
+    p.driver->jump = static_cast<const AnimationClip*>(Assets::Add(AnimationClip::kAssetType, std::move(clip)));
+    clips->AddClip(p.driver->jump);
+    GameObject* pond = p.w.world.CreateObject("Pond", p.w.Branch(1, 1));
+    auto* swim = pond->AddComponent<PlayerController>();
+    swim->GameManage = &p.w.gm->gameObject();
+    swim->Player = p.body;
+    p.w.gm->ShowCanvas();
+    p.w.Step();
+    EXPECT_EQ(PlayerController::Instance.get(), swim);
+
+    Input::TapButton("Eating");
+    p.w.Step();
+    EXPECT_TRUE(clips->IsPlaying("fixture_eat"));
+    EXPECT_EQ(clips->state("fixture_eat")->layer, 1);
+    EXPECT_FALSE(p.w.Shown("HUD/Buttons/Button0"));
+    p.w.Run(2.9f);
+    EXPECT_FALSE(p.w.Shown("HUD/Buttons/Button0"));
+    p.w.Run(0.2f);
+    EXPECT_TRUE(p.w.Shown("HUD/Buttons/Button0"));
+
+    auto* capsule = p.body->GetComponent<CharacterController>();
+    GameObject* stone = p.w.world.CreateObject("Stone");
+    auto* stoneCollider = stone->AddComponent<SphereCollider>();
+    pond->SendTriggerStay(*stoneCollider);  // neither "Player" nor "Ally"
+    EXPECT_FALSE(swim->Swim);
+    pond->SendTriggerStay(*capsule);
+    EXPECT_TRUE(swim->Swim);
+    EXPECT_FLOAT_EQ(model->transform().position().y, -2.4f);
+    EXPECT_EQ(p.w.log.Count(LogLevel::Info, "In Stay Condition"), 1);
+    pond->SendTriggerExit(*capsule);
+    EXPECT_FALSE(swim->Swim);
+    EXPECT_FLOAT_EQ(model->transform().position().y, -2.4f);  // not raised again
+    EXPECT_EQ(p.w.log.Count(LogLevel::Info, "In Exit Condition"), 1);
 }
 
 }  // namespace

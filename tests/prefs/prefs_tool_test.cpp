@@ -126,7 +126,7 @@ TEST_F(PrefsTool, UnreadableFilesAreReportedAndLeftAlone) {
         if (!c.bytes.empty()) test::WriteBytes(path_, c.bytes);
         const auto before = Files();
         const Result r = Run(c.args);
-        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_EQ(r.code, 2) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
         EXPECT_NE(r.err.find(path_ + ": "), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

@@ -14,6 +14,9 @@
 #include "frontend/splash.h"
 #include "frontend/settings.h"
 #include "frontend/warnings.h"
+#include "npc/car.h"
+#include "npc/patrol.h"
+#include "npc/thief.h"
 #include "platform/media/audio_clip.h"
 #include "platform/runtime/runtime.h"
 #include "platform/scene/scene_loader.h"
@@ -40,12 +43,14 @@ const AudioClip* Clip(const std::string& name) {
 const AnimatorController* Controller(const std::string& name) {
     auto c = std::make_unique<AnimatorController>();
     c->name = name;
-    c->Parameter("mapshow", AnimatorParameterType::Bool);
+    // The minimap's controller starts shown: the level start must hide it.
+    c->Parameter("mapshow", AnimatorParameterType::Bool, name == "fixture_map" ? 1.0f : 0.0f);
     // What the character components write: the walk and run flags, the jog blend, the flying flags.
     for (const char* p : {"walk", "run", "flyingstart", "flyingend"}) c->Parameter(p, AnimatorParameterType::Bool);
     c->Parameter("Blend", AnimatorParameterType::Float);
     const int layer = c->AddLayer("Base");
-    for (const char* s : {"idle", "sitting", "standing", "justwalk", "sitgesture", "surprised", "Jump"}) c->State(layer, s);
+    for (const char* s : {"idle", "sitting", "standing", "justwalk", "sitgesture", "surprised", "Jump"})
+        c->State(layer, s);
     c->State(c->AddLayer("Flying", 0), "Grounded");
     return static_cast<const AnimatorController*>(Assets::Add(AnimatorController::kAssetType, std::move(c)));
 }
@@ -80,6 +85,11 @@ void ResetClassState() {
     modeselection::ResetForTests();
     GameLoad::ResetForTests();
     MenuManager::ResetForTests();
+    Patrolling_AI_Bot::ResetForTests();
+    pharmapatrolon::ResetForTests();
+    TheifRun::ResetForTests();
+    Run::ResetForTests();
+    car_enter_exit::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

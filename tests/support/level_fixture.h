@@ -1,5 +1,6 @@
 // A tiny gameplay scene for the level-flow tests, built in code: the level controller with its roster
-// on one object; two humans, two breeds of dog and puppy; a branch per level of every mode with a start
+// on one object; flat ground; two humans, four breeds of dog and puppy, each with its capsule, input
+// controller, mover and animation driver and an animated model; a branch per level of every mode with a start
 // pose; the car and its parking places; the HUD with the touch buttons and every box; the follow and
 // intro cameras; the coin keeper; the ad controller and the loading panel. Every reset of class-wide
 // state the game keeps is done here, and the store is a fresh in-memory one.

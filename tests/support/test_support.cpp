@@ -7,6 +7,7 @@ namespace bv::test {
 
 LogCapture::LogCapture() {
     SetLogToStderr(false);
+    ForgetLoggedOnce();
     id_ = AddLogListener([this](LogLevel level, std::string_view text) {
         lines_.push_back({level, std::string(text)});
     });

@@ -1,7 +1,5 @@
 #include "platform/core/component.h"
 
-#include <set>
-
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 
@@ -22,11 +20,9 @@ void Component::SetEnabled(bool on) {
 namespace {
 // Unknown operations are reported once per class and name, then ignored quietly.
 void WarnUnknownOperation(const Component& c, std::string_view op, const char* how) {
-    static std::set<std::string> warned;
-    std::string key = c.className() + "." + std::string(op);
-    if (!warned.insert(key).second) return;
-    LogWarning(std::string(how) + ": " + c.className() + " has no operation \"" + std::string(op) + "\" (on '" +
-               c.gameObject().name + "')");
+    LogOnce(LogLevel::Warning, "no operation|" + c.className() + "." + std::string(op),
+            std::string(how) + ": " + c.className() + " has no operation \"" + std::string(op) + "\" (on '" +
+                c.gameObject().name + "')");
 }
 }  // namespace
 
@@ -38,18 +34,16 @@ void Component::Invoke(std::string_view op, float seconds) {
 
 void Component::CancelInvoke() { world().CancelCalls(*this, {}, true); }
 void Component::CancelInvoke(std::string_view op) { world().CancelCalls(*this, op, false); }
-bool Component::IsInvoking(std::string_view op) const { return world().HasCalls(*this, op, false); }
-bool Component::IsInvoking() const { return world().HasCalls(*this, {}, true); }
+bool Component::IsInvoking(std::string_view op) const { return world().HasCalls(*this, op); }
 
 void Component::ScheduleCall(const Operation* op, float seconds) { world().ScheduleCall(*this, op, seconds); }
 void Component::CancelCalls(const Operation* op) { world().CancelCalls(*this, op->name, false); }
-bool Component::HasCalls(const Operation* op) const { return world().HasCalls(*this, op->name, false); }
+bool Component::HasCalls(const Operation* op) const { return world().HasCalls(*this, op->name); }
 
 void Component::ReportUnregistered(const char* how) const {
-    static std::set<std::string> reported;
-    if (!reported.insert(className() + "." + how).second) return;
-    LogError(std::string(how) + ": a member function that is not a registered operation of " + className() +
-             " (on '" + gameObject().name + "'); list it with Operation in " + className() + "::Reflect");
+    LogOnce(LogLevel::Error, "unregistered|" + className() + "." + how,
+            std::string(how) + ": a member function that is not a registered operation of " + className() +
+                " (on '" + gameObject().name + "'); list it with Operation in " + className() + "::Reflect");
 }
 
 SequenceId Component::StartSequence(Sequence sequence) { return world().StartSequence(*this, std::move(sequence)); }

@@ -38,6 +38,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+    // Start has run.
+    bool started() const { return started_; }
     const ClassInfoBase& classInfo() const { return *class_; }
     const std::string& className() const { return class_->name; }
 
@@ -52,7 +54,6 @@ public:
     void CancelInvoke();
     void CancelInvoke(std::string_view op);
     bool IsInvoking(std::string_view op) const;
-    bool IsInvoking() const;
     template <class F, class C> void Invoke(F C::*fn, float seconds);
     template <class F, class C> void CancelInvoke(F C::*fn);
     template <class F, class C> bool IsInvoking(F C::*fn) const;
@@ -174,6 +175,11 @@ struct detail::RecordInfo {
         desc->fields.push_back({name, &TypeOf<M>(), &RecordFieldAddr<R, M>, new (M R::*)(member)});
         return *this;
     }
+    // The record type's name, for listings.
+    RecordInfo& Name(const char* recordName) {
+        desc->name = recordName;
+        return *this;
+    }
 };
 template <class R> using RecordInfo = detail::RecordInfo<R>;
 
@@ -207,7 +213,9 @@ struct ClassInfo : ClassInfoBase {
     template <class E>
     ClassInfo& Enum(std::initializer_list<std::pair<const char*, E>> values) {
         EnumDesc& d = *TypeOf<E>().enumDesc;
-        for (auto& [n, v] : values) d.values.emplace_back(n, static_cast<int>(v));
+        // Classes sharing an enum (the mesh renderers) each name its values: keep one of each.
+        for (auto& [n, v] : values)
+            if (!d.Find(n)) d.values.emplace_back(n, static_cast<int>(v));
         return *this;
     }
 };

@@ -17,6 +17,11 @@ inline void LogInfo(std::string_view text) { Log(LogLevel::Info, text); }
 inline void LogWarning(std::string_view text) { Log(LogLevel::Warning, text); }
 inline void LogError(std::string_view text) { Log(LogLevel::Error, text); }
 
+// Logs the line the first time its key is seen (keys live until ForgetLoggedOnce); true when it logged.
+bool LogOnce(LogLevel level, std::string_view key, std::string_view text);
+// The platform reset calls this, so each test sees its own first warnings.
+void ForgetLoggedOnce();
+
 // Listeners see every line; the id removes the listener again.
 using LogListener = std::function<void(LogLevel, std::string_view)>;
 int AddLogListener(LogListener listener);
@@ -24,7 +29,11 @@ void RemoveLogListener(int id);
 
 // Where lines go besides the listeners. Tests turn stderr off; the app opens a log file.
 void SetLogToStderr(bool on);
+// Appends to the file at `path` (its folders made 0700), each line stamped with the time in UTC. The
+// file is created 0600, is never opened through a symbolic link and must be a regular file. Past
+// kLogFileLimit bytes it is renamed to `path`.1 (replacing the one before) and a new file begun.
 bool OpenLogFile(const std::string& path);
 void CloseLogFile();
+inline constexpr long kLogFileLimit = 4L << 20;
 
 }  // namespace bv

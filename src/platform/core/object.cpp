@@ -188,6 +188,7 @@ Component* GameObject::AddComponent(const ClassInfoBase& cls) {
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c, const ClassInfoBase& cls) {
+    Registry::InheritPending();
     Component* raw = c.get();
     raw->owner_ = this;
     raw->class_ = &cls;

@@ -89,6 +89,7 @@ public:
     void SetSiblingIndex(size_t index);
     // Moves the object under another parent (null: to the scene root), keeping its world pose or not.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
+    // To the scene root, keeping the world pose.
     void Detach() { SetParent(nullptr, true); }
     bool IsChildOf(const GameObject* ancestor) const;
     // Slash-separated names from the scene root, e.g. "Levels/Family/00".

@@ -1,49 +1,50 @@
 #include "platform/core/ref.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
 namespace bv {
 
-std::vector<HandleTable::Slot>& HandleTable::slots() {
-    static std::vector<Slot> s(1);  // slot 0 is the null handle
-    return s;
-}
-uint32_t& HandleTable::freeHead() {
-    static uint32_t head = 0;
-    return head;
-}
-size_t& HandleTable::live() {
-    static size_t n = 0;
-    return n;
+SlotTable<Object*>& HandleTable::table() {
+    static SlotTable<Object*> t;
+    return t;
 }
 
 Handle HandleTable::Acquire(Object* object) {
-    auto& s = slots();
-    uint32_t index = freeHead();
-    if (index != 0) {
-        freeHead() = s[index].nextFree;
-    } else {
-        index = static_cast<uint32_t>(s.size());
-        s.emplace_back();
-    }
-    s[index].object = object;
-    ++live();
-    return {index, s[index].gen};
+    SlotTable<Object*>& t = table();
+    const uint32_t index = t.Acquire();
+    t[index] = object;
+    return {index, t.gen(index)};
 }
 
 void HandleTable::Release(Handle h) {
-    auto& s = slots();
-    if (h.index == 0 || h.index >= s.size() || s[h.index].gen != h.gen) return;
-    Slot& slot = s[h.index];
-    slot.object = nullptr;
-    if (++slot.gen == 0) slot.gen = 1;
-    slot.nextFree = freeHead();
-    freeHead() = h.index;
-    --live();
+    SlotTable<Object*>& t = table();
+    if (!t.Valid(h.index, h.gen)) return;
+    t[h.index] = nullptr;
+    t.Release(h.index);
 }
 
-size_t HandleTable::LiveCount() { return live(); }
+namespace {
+// "GameManager" for the mangled name of bv::GameManager: the class name, without namespaces.
+std::string ClassName(const char* mangled) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && plain ? plain.get() : mangled;
+    size_t cut = 0;
+    int depth = 0;
+    for (size_t i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] == '<') ++depth;
+        else if (name[i] == '>') --depth;
+        else if (depth == 0 && name[i] == ':' && name[i + 1] == ':') cut = i + 2;
+    }
+    return name.substr(cut);
+}
+}  // namespace
 
 void ThrowMissingReference(const char* typeName) {
-    throw MissingReference(std::string("reference to a destroyed or unset ") + typeName);
+    throw MissingReference("reference to a destroyed or unset " + ClassName(typeName));
 }
 
 }  // namespace bv

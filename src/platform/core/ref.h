@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
-#include <vector>
+#include "platform/core/slot_table.h"
 
 namespace bv {
 
@@ -26,22 +26,12 @@ public:
     static Handle Acquire(Object* object);
     static void Release(Handle h);
     static Object* Resolve(Handle h) {
-        auto& s = slots();
-        if (h.index == 0 || h.index >= s.size()) return nullptr;
-        const Slot& slot = s[h.index];
-        return slot.gen == h.gen ? slot.object : nullptr;
+        Object* const* o = table().Find(h.index, h.gen);
+        return o ? *o : nullptr;
     }
-    static size_t LiveCount();
 
 private:
-    struct Slot {
-        Object* object = nullptr;
-        uint32_t gen = 1;
-        uint32_t nextFree = 0;
-    };
-    static std::vector<Slot>& slots();
-    static uint32_t& freeHead();
-    static size_t& live();
+    static SlotTable<Object*>& table();
 };
 
 // Thrown when code follows a reference whose target is gone; the engine's hook boundary logs it with
@@ -65,6 +55,7 @@ private:
     Handle handle_;
 };
 
+// `typeName` as typeid gives it; the message names the class.
 [[noreturn]] void ThrowMissingReference(const char* typeName);
 
 template <class T>
@@ -96,11 +87,5 @@ public:
 private:
     Handle h_;
 };
-
-// A checked downcast: the result is unset unless the target is a U.
-template <class U, class T>
-Ref<U> RefCast(const Ref<T>& r) {
-    return Ref<U>(dynamic_cast<U*>(r.get()));
-}
 
 }  // namespace bv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
@@ -47,6 +48,7 @@ const FieldDesc* RecordDesc::Find(std::string_view name) const {
 }
 
 const Operation* ClassInfoBase::FindOperation(std::string_view op) const {
+    Registry::InheritPending();
     for (const auto& o : operations)
         if (o.name == op) return &o;
     return nullptr;
@@ -59,6 +61,7 @@ std::string EnumDesc::OneOf() const {
 }
 
 const FieldDesc* ClassInfoBase::FindField(std::string_view field) const {
+    Registry::InheritPending();
     for (const auto& f : fields)
         if (f.name == field) return &f;
     return nullptr;
@@ -78,7 +81,7 @@ std::string TypeName(const TypeDesc& t) {
         case TypeKind::Record: {
             std::string s = "{";
             for (const auto& f : t.record->fields) s += (s.size() > 1 ? ", " : "") + f.name + ": " + TypeName(*f.type);
-            return s + "}";
+            return t.record->name.empty() ? s + "}" : t.record->name + " " + s + "}";
         }
         default: return t.name;
     }
@@ -88,14 +91,59 @@ std::string TypeName(const TypeDesc& t) {
 void Registry::Add(ClassInfoBase* info) {
     auto [it, fresh] = Classes().emplace(info->name, info);
     if (!fresh && it->second != info) LogError("component class registered twice: " + info->name);
+    pending_ = true;
+}
+
+namespace {
+template <class T>
+void PrependInherited(std::vector<T>& own, const std::vector<T>& base) {
+    std::vector<T> merged;
+    for (const T& b : base)
+        if (std::none_of(own.begin(), own.end(), [&](const T& o) { return o.name == b.name; })) merged.push_back(b);
+    merged.insert(merged.end(), own.begin(), own.end());
+    own = std::move(merged);
+}
+}  // namespace
+
+// Class infos know no base classes: one throwaway instance of each class tells which registered
+// classes it is also an instance of. Bases are merged from the most basic one down.
+void Registry::Inherit() {
+    pending_ = false;
+    std::vector<ClassInfoBase*> classes;
+    for (auto& [name, info] : Classes()) classes.push_back(info);
+    std::map<ClassInfoBase*, std::vector<ClassInfoBase*>> basesOf;
+    for (ClassInfoBase* c : classes) {
+        if (c->inherited || !c->create) continue;
+        std::unique_ptr<Component> probe(c->create());
+        for (ClassInfoBase* b : classes)
+            if (b != c && b->isInstance(probe.get())) basesOf[c].push_back(b);
+    }
+    for (auto& [c, bases] : basesOf) {
+        // A base with more registered bases of its own is further down the chain.
+        auto depth = [&](ClassInfoBase* b) {
+            return std::count_if(bases.begin(), bases.end(), [&](ClassInfoBase* other) {
+                auto it = basesOf.find(b);
+                return it != basesOf.end() && std::find(it->second.begin(), it->second.end(), other) != it->second.end();
+            });
+        };
+        std::stable_sort(bases.begin(), bases.end(), [&](ClassInfoBase* x, ClassInfoBase* y) { return depth(x) > depth(y); });
+        for (ClassInfoBase* b : bases) {
+            PrependInherited(c->fields, b->fields);
+            PrependInherited(c->operations, b->operations);
+            c->checkpoint = c->checkpoint || b->checkpoint;
+        }
+    }
+    for (ClassInfoBase* c : classes) c->inherited = true;
 }
 
 const ClassInfoBase* Registry::Find(std::string_view name) {
+    InheritPending();
     auto it = Classes().find(name);
     return it == Classes().end() ? nullptr : it->second;
 }
 
 std::vector<const ClassInfoBase*> Registry::All() {
+    InheritPending();
     std::vector<const ClassInfoBase*> out;
     for (auto& [name, info] : Classes()) out.push_back(info);
     return out;

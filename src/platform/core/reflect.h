@@ -87,6 +87,7 @@ struct EnumDesc {
 };
 
 struct RecordDesc {
+    std::string name;  // the record type's own name, when it gives one (listed by `barkvale components`)
     std::vector<FieldDesc> fields;
     bool built = false;
     const FieldDesc* Find(std::string_view name) const;
@@ -132,12 +133,32 @@ enum HookBit : uint32_t {
     kHookTriggerExit = 1u << 10,
 };
 
+// Every registered component class, by name.
+class Registry {
+public:
+    static void Add(ClassInfoBase* info);
+    static const ClassInfoBase* Find(std::string_view name);
+    static std::vector<const ClassInfoBase*> All();  // sorted by name
+    // One line per field and operation, for `barkvale components`.
+    static std::string Describe(const ClassInfoBase& info);
+    // A registered class has the fields and operations of the registered classes it derives from
+    // (its own come after, and win by name). Done once, at the first use after registration.
+    static void InheritPending() {
+        if (pending_) Inherit();
+    }
+
+private:
+    static void Inherit();
+    static inline bool pending_ = false;
+};
+
 struct ClassInfoBase {
     std::string name;
     int executionOrder = 0;
     uint32_t hooks = 0;
     bool registered = false;
     bool checkpoint = false;  // the class is a checkpoint: the trace reports its objects' arming
+    bool inherited = false;   // has the members of its registered bases (Registry::Inherit)
     std::vector<FieldDesc> fields;
     std::vector<Operation> operations;
     Component* (*create)() = nullptr;              // null for abstract classes
@@ -147,22 +168,13 @@ struct ClassInfoBase {
     // The operation registered for this member function, or null.
     template <class F, class C>
     const Operation* FindOperation(F C::*fn) const {
+        Registry::InheritPending();
         for (const auto& o : operations)
             if (o.Calls(fn)) return &o;
         return nullptr;
     }
     const FieldDesc* FindField(std::string_view field) const;
     bool Has(HookBit bit) const { return (hooks & bit) != 0; }
-};
-
-// Every registered component class, by name.
-class Registry {
-public:
-    static void Add(ClassInfoBase* info);
-    static const ClassInfoBase* Find(std::string_view name);
-    static std::vector<const ClassInfoBase*> All();  // sorted by name
-    // One line per field and operation, for `barkvale components`.
-    static std::string Describe(const ClassInfoBase& info);
 };
 
 }  // namespace bv

@@ -4,55 +4,11 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/core/world_internal.h"
 
 namespace bv {
 
-// ---- internal types ----------------------------------------------------------------------------
-
-enum TimerKind : uint8_t { kCall, kDestroyObject, kResume, kCancelled };
-
-struct World::Timer {
-    double due;
-    uint64_t seq;    // scheduling order, breaks ties between equal due times
-    Handle target;   // component (calls), object (destruction), or sequence slot and generation
-    const Operation* op;
-    uint32_t frame;  // the frame it was set in: nothing fires in the frame that set it
-    TimerKind kind;
-};
-
-struct World::SeqSlot {
-    uint32_t gen = 1;
-    uint32_t nextFree = 0;
-    Handle owner;
-    std::coroutine_handle<> root, leaf;
-    bool used = false, running = false, stop = false;
-};
-
-// What a heap holds: the order key of a timer and its place in the pool. Small, so heap moves are
-// cheap; the scheduling order sits in the high bits of `order`, the pool index in the low 24.
-struct World::TimerKey {
-    double due;
-    uint64_t order;
-    uint32_t index() const { return static_cast<uint32_t>(order & 0xFFFFFF); }
-};
-
-struct World::ParkedSeq {
-    uint32_t slot, gen;
-    uint32_t frame;
-    const std::function<bool()>* condition;
-};
-
 namespace {
-struct Later {
-    template <class T>
-    bool operator()(const T& a, const T& b) const {
-        return a.due != b.due ? a.due > b.due : a.order > b.order;
-    }
-};
-
-Component* ResolveComponent(Handle h) { return static_cast<Component*>(HandleTable::Resolve(h)); }
-GameObject* ResolveObject(Handle h) { return static_cast<GameObject*>(HandleTable::Resolve(h)); }
-
 World* g_current = nullptr;
 }  // namespace
 
@@ -122,34 +78,27 @@ World::World()
       persistent_(std::make_unique<Scene>()),
       updates_(std::make_unique<DispatchList>()),
       lateUpdates_(std::make_unique<DispatchList>()),
-      fixedUpdates_(std::make_unique<DispatchList>()) {
+      fixedUpdates_(std::make_unique<DispatchList>()),
+      sequences_(std::make_unique<SlotTable<SeqSlot>>()) {
     active_->name_ = "untitled";
     active_->live_ = true;
     persistent_->name_ = "persistent";
     persistent_->live_ = true;
-    slots_.resize(1);  // slot 0 is never used: SequenceId{0} means "none"
     previousCurrent_ = g_current;
     g_current = this;
 }
 
 World::~World() {
     // Tear down with the usual hooks, so components can release what they hold elsewhere.
-    for (Scene* s : {active_.get(), persistent_.get()})
-        for (int round = 0; round < 8 && !s->roots_.empty(); ++round) {
-            for (GameObject* root : std::vector<GameObject*>(s->roots_)) Destroy(root);
-            ProcessDestroyQueue();
-        }
+    TearDown(*active_);
+    TearDown(*persistent_);
     for (auto& st : staging_)
         while (!st->roots_.empty()) {
             GameObject* root = st->roots_.back();
             st->roots_.pop_back();
             FreeObject(root);
         }
-    for (uint32_t i = 1; i < slots_.size(); ++i)
-        if (slots_[i].used) {
-            slots_[i].running = false;
-            FreeSlot(i);
-        }
+    FreeAllSequences();
     objects_.clear();
     services_.clear();
     if (g_current == this) g_current = previousCurrent_;
@@ -159,18 +108,38 @@ World* World::Current() { return g_current; }
 
 // ---- frames ------------------------------------------------------------------------------------
 
+// The clock takes the real frame time as it is (a NaN or negative one counts as 0); only the scaled
+// step is clamped to maximumDeltaTime, so real-time waits and tweens keep up after a stall.
 void World::Step(float realDeltaTime) {
-    const float real = std::clamp(realDeltaTime, 0.0f, clock_.maximumDeltaTime);
+    const float real = std::isfinite(realDeltaTime) && realDeltaTime > 0 ? realDeltaTime : 0.0f;
     ++clock_.frameCount;
     clock_.unscaledDeltaTime = real;
-    clock_.deltaTime = real * clock_.timeScale;
+    clock_.deltaTime = std::min(real, clock_.maximumDeltaTime) * clock_.timeScale;
     clock_.time += clock_.deltaTime;
     clock_.unscaledTime += real;
     const float frameDelta = clock_.deltaTime;
 
     ForEachService([](Service& s) { s.SampleInput(); });
     RunStartPass();
+    RunFixedSteps(frameDelta);
+    RunStartPass();
 
+    updates_->ForEach([this](Component* c) { Guard(*c, "Update", [c] { c->Update(); }); });
+    ForEachService([](Service& s) { s.AfterUpdate(); });
+    RunCalls();
+    ResumeSequences();
+    lateUpdates_->ForEach([this](Component* c) { Guard(*c, "LateUpdate", [c] { c->LateUpdate(); }); });
+    ForEachService([](Service& s) { s.Draw(); });
+    RunEndOfFrame();
+    ForEachService([](Service& s) { s.EndFrame(); });
+    ProcessDestroyQueue();
+    ProcessSceneLoad();
+}
+
+// First-frame passes before each step's hooks and before its physics: a component armed by the
+// previous step's triggers (a checkpoint switched on) or by this step's FixedUpdate has run Start
+// before any physics-step hook or trigger reaches it.
+void World::RunFixedSteps(float frameDelta) {
     fixedAccumulator_ += frameDelta;
     const double fixedDt = clock_.fixedDeltaTime;
     for (int steps = 0; fixedAccumulator_ + 1e-9 >= fixedDt; ++steps) {
@@ -178,26 +147,17 @@ void World::Step(float realDeltaTime) {
             fixedAccumulator_ = 0;  // a frame far too long: drop the backlog rather than spiral
             break;
         }
+        if (steps > 0) RunStartPass();
         fixedAccumulator_ -= fixedDt;
         clock_.inFixedStep = true;
         clock_.deltaTime = clock_.fixedDeltaTime;
         fixedUpdates_->ForEach([this](Component* c) { Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+        RunStartPass();
         ForEachService([this](Service& s) { s.FixedStep(clock_.fixedDeltaTime); });
         ForEachService([](Service& s) { s.AfterFixedStep(); });
         clock_.inFixedStep = false;
         clock_.deltaTime = frameDelta;
     }
-    RunStartPass();
-
-    updates_->ForEach([this](Component* c) { Guard(*c, "Update", [c] { c->Update(); }); });
-    ForEachService([](Service& s) { s.AfterUpdate(); });
-    RunTimers();
-    lateUpdates_->ForEach([this](Component* c) { Guard(*c, "LateUpdate", [c] { c->LateUpdate(); }); });
-    ForEachService([](Service& s) { s.Draw(); });
-    RunEndOfFrame();
-    ForEachService([](Service& s) { s.EndFrame(); });
-    ProcessDestroyQueue();
-    ProcessSceneLoad();
 }
 
 void World::StepFrames(int frames, float realDeltaTime) {
@@ -210,35 +170,14 @@ void World::StepSeconds(float seconds, float realDeltaTime) {
 }
 
 void World::SetTimeScale(float scale) {
-    clock_.timeScale = std::max(0.0f, scale);
-    for (auto& l : timeScaleListeners_) l.second(clock_.timeScale);
+    clock_.timeScale = scale > 0 ? scale : 0.0f;
+    for (size_t i = 0; i < timeScaleListeners_.size(); ++i)
+        GuardCallback("time-scale listener", nullptr, [&] { timeScaleListeners_[i].second(clock_.timeScale); });
 }
 
 int World::AddTimeScaleListener(std::function<void(float)> l) {
     timeScaleListeners_.emplace_back(nextListenerId_, std::move(l));
     return nextListenerId_++;
-}
-
-void World::PushTimer(std::vector<TimerKey>& heap, const Timer& t) {
-    uint32_t index;
-    if (!freeTimers_.empty()) {
-        index = freeTimers_.back();
-        freeTimers_.pop_back();
-        timerPool_[index] = t;
-    } else {
-        index = static_cast<uint32_t>(timerPool_.size());
-        timerPool_.push_back(t);
-    }
-    heap.push_back({t.due, (t.seq << 24) | index});
-    std::push_heap(heap.begin(), heap.end(), Later{});
-}
-
-World::Timer World::PopTimer(std::vector<TimerKey>& heap) {
-    std::pop_heap(heap.begin(), heap.end(), Later{});
-    const uint32_t index = heap.back().index();
-    heap.pop_back();
-    freeTimers_.push_back(index);
-    return timerPool_[index];
 }
 
 void World::RunStartPass() {
@@ -298,30 +237,42 @@ void World::Disarm(Component* c) {
 
 // ---- activation --------------------------------------------------------------------------------
 
+// Hooks may add components or children, reparent children or switch objects on and off while
+// these run: components go by index, children by a snapshot (on walk_), and each is re-checked
+// against the object's state now before it is visited.
 void World::Activate(GameObject* go) {
     go->activeInHierarchy_ = true;
-    // By index and re-checking: a hook may add components or children, or switch this object off.
     for (size_t i = 0; i < go->components_.size() && go->activeInHierarchy_; ++i) {
         Component* c = go->components_[i].get();
         if (!c->destroyPending_) ActivateComponent(c);
     }
-    for (size_t i = 0; i < go->children_.size() && go->activeInHierarchy_; ++i) {
-        GameObject* child = go->children_[i];
-        if (child->activeSelf_ && !child->activeInHierarchy_) Activate(child);
+    const size_t base = walk_.size();
+    const size_t count = go->children_.size();
+    walk_.insert(walk_.end(), go->children_.begin(), go->children_.end());
+    for (size_t i = base; i < base + count && go->activeInHierarchy_; ++i) {
+        GameObject* child = walk_[i];
+        if (child->parent_ == go && child->activeSelf_ && !child->activeInHierarchy_) Activate(child);
     }
+    walk_.resize(base);
 }
 
+// A hook that switches the object back on (directly or through a parent) ends the walk: the object
+// is active again, with every component live.
 void World::Deactivate(GameObject* go) {
     go->activeInHierarchy_ = false;
-    for (size_t i = 0; i < go->components_.size(); ++i) {
+    for (size_t i = 0; i < go->components_.size() && !go->activeInHierarchy_; ++i) {
         Component* c = go->components_[i].get();
         DeactivateComponent(c);
         StopSequencesOf(*c);
     }
-    for (size_t i = 0; i < go->children_.size(); ++i) {
-        GameObject* child = go->children_[i];
-        if (child->activeInHierarchy_) Deactivate(child);
+    const size_t base = walk_.size();
+    const size_t count = go->children_.size();
+    walk_.insert(walk_.end(), go->children_.begin(), go->children_.end());
+    for (size_t i = base; i < base + count && !go->activeInHierarchy_; ++i) {
+        GameObject* child = walk_[i];
+        if (child->parent_ == go && child->activeInHierarchy_) Deactivate(child);
     }
+    walk_.resize(base);
 }
 
 void World::ActivateComponent(Component* c) {
@@ -370,12 +321,6 @@ void World::Destroy(GameObject* object) {
     if (!object || object->destroyPending_) return;
     object->destroyPending_ = true;
     destroyObjects_.emplace_back(object);
-}
-
-void World::Destroy(GameObject* object, float seconds) {
-    if (!object) return;
-    AddCall(Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, object->handle(), nullptr, Frame(), kDestroyObject},
-            seconds);
 }
 
 void World::Destroy(Component* component) {
@@ -566,13 +511,25 @@ void World::RequestSwitch(Scene* staged) {
     pendingSwitch_ = staged;
 }
 
+// From inside a hook or callback a load would free the component that is running: it becomes a
+// request for the end of the frame instead.
 bool World::LoadNow(std::string_view name, std::string* error) {
+    if (InsideBoundary()) {
+        const std::string why = "LoadNow of \"" + std::string(name) +
+                                "\" from inside a hook or callback would free what is running; it loads at the end "
+                                "of the frame instead";
+        LogError(why);
+        if (error) *error = why;
+        RequestLoad(std::string(name));
+        return false;
+    }
     if (!builder_) {
         if (error) *error = "no scene builder is set";
         return false;
     }
     std::string why;
-    Scene* next = builder_(*this, name, why);
+    Scene* next = nullptr;
+    GuardCallback("scene builder", nullptr, [&] { next = builder_(*this, name, why); });
     if (!next) {
         if (error) *error = why;
         return false;
@@ -609,7 +566,8 @@ void World::RemoveListener(int id) {
 }
 
 void World::NotifyActive(GameObject& go, bool active) {
-    for (size_t i = 0; i < activeListeners_.size(); ++i) activeListeners_[i].second(go, active);
+    for (size_t i = 0; i < activeListeners_.size(); ++i)
+        GuardCallback("active listener", &go, [&] { activeListeners_[i].second(go, active); });
 }
 
 void World::ProcessSceneLoad() {
@@ -626,10 +584,7 @@ void World::ProcessSceneLoad() {
 void World::SwitchTo(Scene* next) {
     ForEachService([](Service& s) { s.BeforeSceneSwitch(); });
     // The old scene's objects get their disabled and destroyed hooks now; the persistent ones stay.
-    for (int round = 0; round < 8 && !active_->roots_.empty(); ++round) {
-        for (GameObject* root : std::vector<GameObject*>(active_->roots_)) Destroy(root);
-        ProcessDestroyQueue();
-    }
+    TearDown(*active_);
     std::unique_ptr<Scene> incoming;
     for (size_t i = 0; i < staging_.size(); ++i)
         if (staging_[i].get() == next) {
@@ -648,252 +603,38 @@ void World::SwitchTo(Scene* next) {
     // Objects that removed themselves at creation (a second copy of a kept object) go now.
     ProcessDestroyQueue();
     ForEachService([](Service& s) { s.AfterSceneSwitch(); });
-    for (size_t i = 0; i < sceneListeners_.size(); ++i) sceneListeners_[i].second(*active_);
+    for (size_t i = 0; i < sceneListeners_.size(); ++i)
+        GuardCallback("scene-loaded listener", nullptr, [&] { sceneListeners_[i].second(*active_); });
 }
 
-// ---- delayed calls -----------------------------------------------------------------------------
-
-void World::ScheduleCall(Component& c, const Operation* op, float seconds) {
-    AddCall(Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, c.handle(), op, Frame(), kCall}, seconds);
-}
-
-// Nothing fires in the frame that set it. A call due at once, or one set while the due calls run,
-// waits aside and joins the heap after this frame's calls, so the heap never holds one that is due
-// but too young and its loop needs no such check.
-void World::AddCall(const Timer& t, float seconds) {
-    if (runningCalls_ || seconds <= 0) deferredCalls_.push_back(t);
-    else PushTimer(calls_, t);
-}
-
-namespace {
-bool IsCallOf(const World::Timer& t, const Component& c, std::string_view op, bool any) {
-    return t.kind == kCall && t.target == c.handle() && (any || t.op->name == op);
-}
-}  // namespace
-
-void World::CancelCalls(const Component& c, std::string_view op, bool all) {
-    for (const TimerKey& k : calls_)
-        if (IsCallOf(timerPool_[k.index()], c, op, all)) timerPool_[k.index()].kind = kCancelled;
-    for (const TimerKey& k : deferred_)
-        if (IsCallOf(timerPool_[k.index()], c, op, all)) timerPool_[k.index()].kind = kCancelled;
-    for (Timer& t : deferredCalls_)
-        if (IsCallOf(t, c, op, all)) t.kind = kCancelled;
-}
-
-bool World::HasCalls(const Component& c, std::string_view op, bool any) const {
-    for (const TimerKey& k : calls_)
-        if (IsCallOf(timerPool_[k.index()], c, op, any)) return true;
-    for (const TimerKey& k : deferred_)
-        if (IsCallOf(timerPool_[k.index()], c, op, any)) return true;
-    for (const Timer& t : deferredCalls_)
-        if (IsCallOf(t, c, op, any)) return true;
-    return false;
-}
-
-void World::RunTimers() {
-    const uint32_t frame = Frame();
-    // Calls set aside in an earlier frame (after its calls ran) are old enough now.
-    size_t kept = 0;
-    for (const Timer& t : deferredCalls_) {
-        if (t.frame != frame) PushTimer(calls_, t);
-        else deferredCalls_[kept++] = t;
-    }
-    deferredCalls_.resize(kept);
-    runningCalls_ = true;
-    while (!calls_.empty() && calls_.front().due <= clock_.time) {
-        const Timer t = PopTimer(calls_);
-        if (t.kind == kCall) {
-            if (Component* c = ResolveComponent(t.target))
-                Guard(*c, t.op->name.c_str(), [&] { t.op->call(*c, Value{}); });
-        } else if (t.kind == kDestroyObject) {
-            Destroy(ResolveObject(t.target));
-        }
-    }
-    runningCalls_ = false;
-    for (const Timer& t : deferredCalls_) PushTimer(calls_, t);
-    deferredCalls_.clear();
-
-    auto resumeDue = [&](std::vector<TimerKey>& heap, double now) {
-        while (!heap.empty() && heap.front().due <= now) {
-            if (timerPool_[heap.front().index()].frame == frame) {
-                deferred_.push_back(heap.front());
-                std::pop_heap(heap.begin(), heap.end(), Later{});
-                heap.pop_back();
-                continue;
+// Destroys every object of the scene with the usual hooks, again and again while destruction hooks
+// make more. A scene that keeps making objects is ended after kMaxTeardownRounds: it stops being live
+// (so nothing new in it wakes up), its objects are switched off (services let go of them) and freed
+// without their destruction hooks.
+void World::TearDown(Scene& scene) {
+    for (int round = 0; !scene.roots_.empty(); ++round) {
+        if (round == kMaxTeardownRounds) {
+            LogError("scene \"" + scene.name_ + "\": destruction hooks kept creating objects for " +
+                     std::to_string(kMaxTeardownRounds) + " rounds; the rest were removed without their hooks");
+            const bool live = scene.live_;
+            scene.live_ = false;
+            for (GameObject* root : std::vector<GameObject*>(scene.roots_))
+                if (HandleTable::Resolve(root->handle()) && root->activeInHierarchy_) Deactivate(root);
+            while (!scene.roots_.empty()) {
+                GameObject* root = scene.roots_.back();
+                scene.roots_.pop_back();
+                FreeObject(root);
             }
-            const Timer t = PopTimer(heap);
-            if (slots_[t.target.index].used && slots_[t.target.index].gen == t.target.gen) ResumeSlot(t.target.index);
+            scene.live_ = live;
+            return;
         }
-        for (const TimerKey& k : deferred_) {
-            heap.push_back(k);
-            std::push_heap(heap.begin(), heap.end(), Later{});
-        }
-        deferred_.clear();
-    };
-    resumeDue(scaledWaits_, clock_.time);
-    resumeDue(realWaits_, clock_.unscaledTime);
-
-    nextFrameWork_.swap(nextFrame_);
-    for (const ParkedSeq& p : nextFrameWork_) {
-        if (p.frame == frame) nextFrame_.push_back(p);
-        else if (slots_[p.slot].used && slots_[p.slot].gen == p.gen) ResumeSlot(p.slot);
-    }
-    nextFrameWork_.clear();
-
-    untilWork_.swap(until_);
-    for (const ParkedSeq& p : untilWork_) {
-        if (!slots_[p.slot].used || slots_[p.slot].gen != p.gen) continue;
-        bool ready = false;
-        if (p.frame != frame) {
-            Component* owner = ResolveComponent(slots_[p.slot].owner);
-            if (owner) Guard(*owner, "WaitUntil", [&] { ready = (*p.condition)(); });
-        }
-        if (ready) ResumeSlot(p.slot);
-        else until_.push_back(p);
-    }
-    untilWork_.clear();
-}
-
-void World::RunEndOfFrame() {
-    endOfFrameWork_.swap(endOfFrame_);
-    for (const ParkedSeq& p : endOfFrameWork_)
-        if (slots_[p.slot].used && slots_[p.slot].gen == p.gen) ResumeSlot(p.slot);
-    endOfFrameWork_.clear();
-}
-
-// ---- sequences ---------------------------------------------------------------------------------
-
-SequenceId World::StartSequence(Component& owner, Sequence s) {
-    if (!s.valid()) return {};
-    if (!owner.gameObject().activeInHierarchy()) {
-        LogWarning("a sequence of " + owner.className() + " was not started: '" + owner.gameObject().name +
-                   "' is inactive");
-        return {};
-    }
-    uint32_t idx = freeSlot_;
-    if (idx != 0) {
-        freeSlot_ = slots_[idx].nextFree;
-    } else {
-        idx = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
-    Sequence::Handle h = s.Release();
-    h.promise().world = this;
-    h.promise().slot = idx;
-    SeqSlot& slot = slots_[idx];
-    slot.used = true;
-    slot.stop = false;
-    slot.owner = owner.handle();
-    slot.root = h;
-    slot.leaf = h;
-    owner.sequences_.push_back(idx);
-    const SequenceId id{idx, slot.gen};
-    ResumeSlot(idx);
-    return id;
-}
-
-void World::ResumeSlot(uint32_t idx) {
-    if (!slots_[idx].used) return;
-    Component* owner = ResolveComponent(slots_[idx].owner);
-    if (!owner) {
-        FreeSlot(idx);
-        return;
-    }
-    slots_[idx].running = true;
-    const std::coroutine_handle<> leaf = slots_[idx].leaf;
-    leaf.resume();
-    SeqSlot& slot = slots_[idx];  // the table may have grown while the sequence ran
-    slot.running = false;
-    auto root = Sequence::Handle::from_address(slot.root.address());
-    if (root.done()) {
-        if (root.promise().error) {
-            try {
-                std::rethrow_exception(root.promise().error);
-            } catch (const std::exception& e) {
-                LogHookError(*owner, "sequence", e.what());
-            } catch (...) {
-                LogHookError(*owner, "sequence", "unknown exception");
-            }
-        }
-        FreeSlot(idx);
-    } else if (slot.stop) {
-        FreeSlot(idx);
+        for (GameObject* root : std::vector<GameObject*>(scene.roots_)) Destroy(root);
+        ProcessDestroyQueue();
     }
 }
-
-void World::FreeSlot(uint32_t idx) {
-    SeqSlot& slot = slots_[idx];
-    if (!slot.used) return;
-    if (slot.running) {
-        slot.stop = true;  // it finishes its current step, then is dropped
-        return;
-    }
-    const std::coroutine_handle<> root = slot.root;
-    if (Component* owner = ResolveComponent(slot.owner)) {
-        auto& list = owner->sequences_;
-        list.erase(std::remove(list.begin(), list.end(), idx), list.end());
-    }
-    slot.used = false;
-    slot.stop = false;
-    slot.root = slot.leaf = {};
-    if (++slot.gen == 0) slot.gen = 1;
-    slot.nextFree = freeSlot_;
-    freeSlot_ = idx;
-    root.destroy();
-}
-
-void World::StopSequence(SequenceId id) {
-    if (id.index == 0 || id.index >= slots_.size()) return;
-    if (slots_[id.index].used && slots_[id.index].gen == id.gen) FreeSlot(id.index);
-}
-
-void World::StopSequencesOf(Component& c) {
-    for (size_t i = c.sequences_.size(); i-- > 0;)
-        if (i < c.sequences_.size()) FreeSlot(c.sequences_[i]);
-}
-
-void World::ParkSequence(uint32_t idx, int kind, float seconds, std::coroutine_handle<> leaf,
-                         const std::function<bool()>* condition) {
-    if (idx == 0 || idx >= slots_.size() || !slots_[idx].used) return;
-    SeqSlot& slot = slots_[idx];
-    slot.leaf = leaf;
-    const uint32_t frame = Frame();
-    const Handle target{idx, slot.gen};
-    switch (kind) {
-        case 0:
-            PushTimer(scaledWaits_, Timer{clock_.time + std::max(0.0f, seconds), ++timerSeq_, target, nullptr, frame,
-                                         kResume});
-            break;
-        case 1:
-            PushTimer(realWaits_, Timer{clock_.unscaledTime + std::max(0.0f, seconds), ++timerSeq_, target, nullptr,
-                                       frame, kResume});
-            break;
-        case 2: nextFrame_.push_back({idx, slot.gen, frame, nullptr}); break;
-        case 3: endOfFrame_.push_back({idx, slot.gen, frame, nullptr}); break;
-        default: until_.push_back({idx, slot.gen, frame, condition}); break;
-    }
-}
-
-namespace detail {
-void ParkScaled(Sequence::Handle h, float s) {
-    if (World* w = h.promise().world) w->ParkSequence(h.promise().slot, 0, s, h, nullptr);
-}
-void ParkReal(Sequence::Handle h, float s) {
-    if (World* w = h.promise().world) w->ParkSequence(h.promise().slot, 1, s, h, nullptr);
-}
-void ParkNextFrame(Sequence::Handle h) {
-    if (World* w = h.promise().world) w->ParkSequence(h.promise().slot, 2, 0, h, nullptr);
-}
-void ParkEndOfFrame(Sequence::Handle h) {
-    if (World* w = h.promise().world) w->ParkSequence(h.promise().slot, 3, 0, h, nullptr);
-}
-void ParkUntil(Sequence::Handle h, const std::function<bool()>* condition) {
-    if (World* w = h.promise().world) w->ParkSequence(h.promise().slot, 4, 0, h, condition);
-}
-}  // namespace detail
 
 void World::LogHookError(Component& c, const char* what, const char* message) {
-    LogError("exception in " + c.className() + "." + what + " on '" + c.gameObject().name + "': " + message);
+    detail::LogBoundaryError(c.className() + "." + what + " on '" + c.gameObject().name + "'", message);
 }
 
 }  // namespace bv

@@ -22,9 +22,11 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/boundary.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
+#include "platform/core/slot_table.h"
 
 namespace bv {
 
@@ -152,14 +154,15 @@ public:
     // ---- used by components (not game code)
     void ScheduleCall(Component& c, const Operation* op, float seconds);
     void CancelCalls(const Component& c, std::string_view op, bool all);
-    bool HasCalls(const Component& c, std::string_view op, bool any) const;
+    bool HasCalls(const Component& c, std::string_view op) const;
     SequenceId StartSequence(Component& owner, Sequence s);
     void StopSequence(SequenceId id);
     void StopSequencesOf(Component& c);
-    void ParkSequence(uint32_t slot, int kind, float seconds, std::coroutine_handle<> leaf,
+    enum class Park : uint8_t { ScaledTime, RealTime, NextFrame, EndOfFrame, Until };
+    void ParkSequence(uint32_t slot, Park park, float seconds, std::coroutine_handle<> leaf,
                       const std::function<bool()>* condition);
-    // Runs a hook inside the exception boundary: an error is logged with class and object.
-    template <class F> void Guard(Component& c, const char* what, F&& f);
+    // Runs a hook inside the exception boundary (boundary.h): an error names the class and object.
+    template <class F> bool Guard(Component& c, const char* what, F&& f);
     void LogHookError(Component& c, const char* what, const char* message);
 
 private:
@@ -175,13 +178,13 @@ private:
     struct ParkedSeq;
     class DispatchList;
 
+    // world.cpp: the frame, activation, objects, destruction and scenes
     void RunStartPass();
-    void RunTimers();
-    void RunEndOfFrame();
+    void RunFixedSteps(float frameDelta);
     void ProcessDestroyQueue();
     void ProcessSceneLoad();
     void SwitchTo(Scene* next);
-
+    void TearDown(Scene& scene);
     void NotifyActive(GameObject& go, bool active);
     void Activate(GameObject* go);
     void Deactivate(GameObject* go);
@@ -196,20 +199,30 @@ private:
     void RunDestroyHooks(GameObject* go);
     void FreeObject(GameObject* go);
     void RemoveRoot(GameObject* go);
-    void ResumeSlot(uint32_t slot);
-    void PushTimer(std::vector<TimerKey>& heap, const Timer& t);
-    void AddCall(const Timer& t, float seconds);
-    Timer PopTimer(std::vector<TimerKey>& heap);
-    // By index: a service hook may add another service.
     template <class F>
     void ForEachService(F&& f) {
-        for (size_t i = 0; i < services_.size(); ++i) f(*services_[i]);
+        for (size_t i = 0; i < services_.size(); ++i) f(*services_[i]);  // by index: a hook may add one
     }
     // The frame number as stored with pending work (it wraps after years of frames, harmlessly).
     uint32_t Frame() const { return static_cast<uint32_t>(clock_.frameCount); }
+
+    // timers.cpp: delayed calls and delayed destruction
+    void RunCalls();
+    void AddCall(const Timer& t, float seconds);
+    void PushTimer(std::vector<TimerKey>& heap, const Timer& t);
+    Timer PopTimer(std::vector<TimerKey>& heap);
+
+    // sequences.cpp
+    void ResumeSequences();
+    void RunEndOfFrame();
+    void ResumeSlot(uint32_t slot);
+    void ResumeParked(uint32_t slot, uint32_t gen);
+    void ResumeDue(std::vector<TimerKey>& heap, double now);
     void FreeSlot(uint32_t slot);
+    void FreeAllSequences();
 
     static constexpr int kMaxFixedSteps = 8;
+    static constexpr int kMaxTeardownRounds = 100;
 
     Clock clock_;
     double fixedAccumulator_ = 0;
@@ -223,6 +236,7 @@ private:
     std::unique_ptr<DispatchList> updates_, lateUpdates_, fixedUpdates_;
     std::vector<Ref<Component>> startQueue_, startBatch_;
     uint32_t activationCounter_ = 0;
+    std::vector<GameObject*> walk_;  // children being (de)activated: a stack of snapshots
 
     std::vector<Timer> timerPool_;  // every pending timer; the heaps below hold keys into it
     std::vector<uint32_t> freeTimers_;
@@ -232,8 +246,7 @@ private:
     std::vector<TimerKey> deferred_;     // fell due in the frame they were set; retried next frame
     std::vector<Timer> deferredCalls_;   // calls not to fire in the frame that set them (see AddCall)
     std::vector<ParkedSeq> nextFrame_, nextFrameWork_, endOfFrame_, endOfFrameWork_, until_, untilWork_;
-    std::vector<SeqSlot> slots_;
-    uint32_t freeSlot_ = 0;
+    std::unique_ptr<SlotTable<SeqSlot>> sequences_;
     uint64_t timerSeq_ = 0;
     bool runningCalls_ = false;
 
@@ -288,14 +301,8 @@ T* World::GetService() const {
 }
 
 template <class F>
-void World::Guard(Component& c, const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        LogHookError(c, what, e.what());
-    } catch (...) {
-        LogHookError(c, what, "unknown exception");
-    }
+bool World::Guard(Component& c, const char* what, F&& f) {
+    return Guarded(f, [&] { return c.className() + "." + what + " on '" + c.gameObject().name + "'"; });
 }
 
 }  // namespace bv

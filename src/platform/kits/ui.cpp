@@ -245,11 +245,17 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
+// Screen pixels per canvas unit of a root canvas: its own factor times the window's scale.
+static float RootScale(const Canvas& c) {
+    const UI* ui = c.world().GetService<UI>();
+    return (c.scaleFactor > 0 ? c.scaleFactor : 1.0f) * (ui ? ui->screenScale() : 1.0f);
+}
+
 Vec2 Canvas::size() const {
     if (isRootCanvas()) {
         const UI* ui = world().GetService<UI>();
         const Vec2 screen = ui ? ui->screenSize() : Vec2(1280, 720);
-        return screen / (scaleFactor > 0 ? scaleFactor : 1.0f);
+        return screen / RootScale(*this);
     }
     const RectTransform* rt = uikind::Find<RectTransform>(gameObject());
     return rt ? rt->size() : Vec2(0);
@@ -259,7 +265,7 @@ void Canvas::FitToScreen(Vec2 screen) {
     if (referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0)
         scaleFactor = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     Transform& t = transform();
-    const float s = scaleFactor > 0 ? scaleFactor : 1.0f;
+    const float s = RootScale(*this);
     t.SetPosition(Vec3(screen * 0.5f, 0));
     t.SetRotation(kIdentity);
     Vec3 parentScale(1);

@@ -303,6 +303,12 @@ public:
 
     void SetScreenSize(Vec2 size) { screen_ = size; }
     Vec2 screenSize() const { return screen_; }
+    // The screen the UI was laid out for (the window sets 1280x720): root canvases scale by
+    // screenScale() on top of their own scale factor, so a smaller or larger window shows the whole
+    // UI with every anchor kept. Unset (0x0), the scale is 1.
+    void SetReferenceResolution(Vec2 size) { reference_ = size; }
+    // The smaller of the screen's width and height ratios to the reference.
+    float screenScale() const;
 
     // The topmost raycast-target graphic under the point: canvases by sort order, then hierarchy
     // order; inactive objects, disabled graphics and canvases, and groups that let the pointer through
@@ -359,6 +365,7 @@ private:
     void CheckTriggers();
 
     Vec2 screen_{1280, 720};
+    Vec2 reference_{0, 0};
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Canvas*> sorted_;
     std::vector<PointerInput> queue_, work_;

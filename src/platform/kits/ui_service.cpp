@@ -263,6 +263,11 @@ void UI::Dispatch(const PointerInput& in) {
     }
 }
 
+float UI::screenScale() const {
+    if (reference_.x <= 0 || reference_.y <= 0 || screen_.x <= 0 || screen_.y <= 0) return 1;
+    return std::min(screen_.x / reference_.x, screen_.y / reference_.y);
+}
+
 void UI::SampleInput() {
     SortedCanvases(sorted_);
     for (Canvas* c : sorted_) c->FitToScreen(screen_);
@@ -282,7 +287,7 @@ void UI::RemoveClickObserver(int id) {
 }
 
 void UI::NotifyClick(const Button& b) {
-    for (auto& [id, fn] : clickObservers_) fn(b);
+    for (auto& [id, fn] : clickObservers_) GuardCallback("click observer", &b.gameObject(), [&] { fn(b); });
 }
 
 void UI::AfterUpdate() { CheckTriggers(); }

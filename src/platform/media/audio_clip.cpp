@@ -18,14 +18,6 @@ uint32_t U32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
-void Put16(std::vector<uint8_t>& v, uint16_t x) {
-    v.push_back(static_cast<uint8_t>(x & 0xff));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>((x >> (8 * i)) & 0xff));
-}
-
 bool Fail(std::string& error, const std::string& file, const std::string& what) {
     error = file + ": " + what;
     return false;
@@ -103,21 +95,31 @@ bool LoadWavFile(const std::string& path, AudioClip& out, std::string& error) {
 }
 
 std::vector<uint8_t> EncodeWav(const AudioClip& clip) {
-    std::vector<uint8_t> v;
+    // Written into a buffer sized once: a header of 44 bytes, then 16-bit little-endian samples.
     const uint32_t dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
-    v.insert(v.end(), {'R', 'I', 'F', 'F'});
-    Put32(v, 36 + dataBytes);
-    v.insert(v.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(v, 16);
-    Put16(v, 1);
-    Put16(v, static_cast<uint16_t>(clip.channels));
-    Put32(v, static_cast<uint32_t>(clip.sampleRate));
-    Put32(v, static_cast<uint32_t>(clip.sampleRate * clip.channels * 2));
-    Put16(v, static_cast<uint16_t>(clip.channels * 2));
-    Put16(v, 16);
-    v.insert(v.end(), {'d', 'a', 't', 'a'});
-    Put32(v, dataBytes);
-    for (int16_t s : clip.samples) Put16(v, static_cast<uint16_t>(s));
+    std::vector<uint8_t> v(44 + static_cast<size_t>(dataBytes));
+    size_t at = 0;
+    auto tag = [&](const char (&text)[5]) {
+        std::memcpy(v.data() + at, text, 4);
+        at += 4;
+    };
+    auto put = [&](uint32_t x, int bytes) {
+        for (int i = 0; i < bytes; ++i) v[at++] = static_cast<uint8_t>((x >> (8 * i)) & 0xff);
+    };
+    tag("RIFF");
+    put(36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(static_cast<uint32_t>(clip.channels), 2);
+    put(static_cast<uint32_t>(clip.sampleRate), 4);
+    put(static_cast<uint32_t>(clip.sampleRate * clip.channels * 2), 4);
+    put(static_cast<uint32_t>(clip.channels * 2), 2);
+    put(16, 2);
+    tag("data");
+    put(dataBytes, 4);
+    for (int16_t s : clip.samples) put(static_cast<uint16_t>(s), 2);
     return v;
 }
 

@@ -11,9 +11,14 @@
 namespace bv {
 namespace {
 
+struct Value {
+    std::string text;
+    std::string where;  // file:line:column, for errors about the value
+};
+
 struct State {
     bool loaded = false;
-    std::map<std::string, std::string, std::less<>> values;
+    std::map<std::string, Value, std::less<>> values;
 };
 State& S() {
     static State s;
@@ -39,7 +44,7 @@ void EnsureLoaded() {
 bool BuildSettings::Load(const std::string& file, std::string& error) {
     S().loaded = true;
     if (!std::filesystem::exists(file)) return true;
-    std::map<std::string, std::string, std::less<>> read;
+    std::map<std::string, Value, std::less<>> read;
     const ContentFile content = ReadContentFile(file, kMaxSettingsBytes);
     if (content.status != ContentFile::Ok) {
         error = file + ": " + (content.status == ContentFile::TooLarge ? "too large" : "not a readable file");
@@ -63,7 +68,7 @@ bool BuildSettings::Load(const std::string& file, std::string& error) {
             error = Where(file, kv.second.line(), kv.second.column()) + ": " + name + ": expected a single value";
             return false;
         }
-        read[name] = kv.second.Scalar();
+        read[name] = {kv.second.Scalar(), Where(file, kv.second.line(), kv.second.column())};
     }
     for (auto& [k, v] : read) S().values[k] = std::move(v);
     return true;
@@ -72,20 +77,22 @@ bool BuildSettings::Load(const std::string& file, std::string& error) {
 std::string BuildSettings::Get(std::string_view name, std::string_view fallback) {
     EnsureLoaded();
     auto it = S().values.find(name);
-    return it == S().values.end() ? std::string(fallback) : it->second;
+    return it == S().values.end() ? std::string(fallback) : it->second.text;
 }
 
 bool BuildSettings::GetBool(std::string_view name, bool fallback) {
-    const std::string v = Get(name, fallback ? "true" : "false");
-    if (v == "true" || v == "yes" || v == "1") return true;
-    if (v == "false" || v == "no" || v == "0") return false;
-    LogError("settings.yaml: " + std::string(name) + ": expected true or false, got \"" + v + "\"");
+    EnsureLoaded();
+    auto it = S().values.find(name);
+    if (it == S().values.end()) return fallback;
+    bool value = fallback;
+    if (yaml::ToBool(it->second.text, value)) return value;
+    LogError(it->second.where + ": " + std::string(name) + ": expected true or false, got \"" + it->second.text + "\"");
     return fallback;
 }
 
 void BuildSettings::Set(std::string_view name, std::string value) {
     EnsureLoaded();
-    S().values[std::string(name)] = std::move(value);
+    S().values[std::string(name)] = {std::move(value), "set in code"};
 }
 
 void BuildSettings::Reset() { S() = State{}; }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,8 +19,11 @@
 namespace bv {
 namespace {
 
+// In one transaction with IF NOT EXISTS: two first starts on a new save both succeed.
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID";
+    "BEGIN IMMEDIATE; "
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) STRICT, WITHOUT ROWID; "
+    "COMMIT";
 constexpr const char* kUpsert =
     "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
@@ -43,14 +48,10 @@ bool IsCorruption(sqlite3* db, int rc) {
     switch (rc & 0xff) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-        case SQLITE_PERM:
             return true;
-        case SQLITE_CANTOPEN: {
-            // Running out of descriptors or memory says nothing about the file.
-            const int err = db ? sqlite3_system_errno(db) : 0;
-            return err != EMFILE && err != ENFILE && err != ENOMEM;
-        }
         default:
+            // A file that cannot be opened (permissions, descriptors, memory) may be perfectly good.
+            (void)db;
             return false;
     }
 }
@@ -158,7 +159,14 @@ struct PrefStore::Impl {
     WriteListener onWrite;
     DeleteAllListener onDeleteAll;
 
-    ~Impl() { Close(); }
+    // The save's lock, held by a game (or a tool that writes) for as long as the store lives.
+    std::string lockedPath;
+    int lockFd = -1;
+
+    ~Impl() {
+        Close();
+        prefs_file::UnlockSave(lockedPath, lockFd);
+    }
 
     void Close() {
         sqlite3_finalize(upsert);
@@ -188,16 +196,19 @@ struct PrefStore::Impl {
         // Until the file is accepted, closing must not checkpoint: a rejected file keeps its bytes.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-        Outcome out = QuickCheck(db);
+        // One read transaction: another process creating the table meanwhile is seen whole or not at all.
+        Outcome out = Exec(db, "BEGIN", "reading");
+        if (out.failure == Failure::None) out = QuickCheck(db);
         bool hasTable = false;
         if (out.failure == Failure::None) out = CheckSchema(db, &hasTable);
         ValueMap loaded;
         if (out.failure == Failure::None && hasTable) out = LoadValues(db, &loaded);
+        if (out.failure == Failure::None) out = Exec(db, "COMMIT", "reading");
         if (out.failure != Failure::None) return out;
         values = std::move(loaded);
         if (!writable()) return {};
 
-        out = Exec(db, "PRAGMA journal_mode = WAL", "switching to WAL");
+        out = SwitchToWal();
         if (out.failure == Failure::None) out = Exec(db, "PRAGMA synchronous = FULL", "setting synchronous");
         if (out.failure == Failure::None && !hasTable) out = Exec(db, kCreateTable, "creating the table");
         if (out.failure != Failure::None) return out;
@@ -210,6 +221,18 @@ struct PrefStore::Impl {
     }
 
     bool writable() const { return db && sqlite3_db_readonly(db, "main") == 0; }
+
+    // Changing the journal mode needs the file to itself and does not wait for it (the busy timeout
+    // does not apply), so a second process opening the same new save retries for a while.
+    Outcome SwitchToWal() {
+        Outcome out;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            out = Exec(db, "PRAGMA journal_mode = WAL", "switching to WAL");
+            if (out.failure == Failure::None || (sqlite3_errcode(db) & 0xff) != SQLITE_BUSY) return out;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return out;
+    }
 
     bool Write(std::string_view key, int value) {
         if (!upsert) {
@@ -251,8 +274,9 @@ std::unique_ptr<PrefStore> PrefStore::InMemory() {
     return std::unique_ptr<PrefStore>(new PrefStore(std::make_unique<Impl>()));
 }
 
-std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) {
-    auto impl = std::make_unique<Impl>();
+std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) { return Open(path, std::make_unique<Impl>()); }
+
+std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::unique_ptr<Impl> impl) {
     auto memoryOnly = [&impl](const std::string& why) {
         LogError("prefs: " + why + "; writes will not persist this session");
         impl->Close();
@@ -261,6 +285,8 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) {
     if (path.empty()) return memoryOnly("no save location (neither XDG_DATA_HOME nor HOME is set)");
 
     std::string error;
+    // Anything but a regular file (a folder, a socket, a dangling link) is never moved aside.
+    if (!prefs_file::CheckSavePath(path, &error)) return memoryOnly(error);
     if (!prefs_file::EnsureParentDirectory(path, &error))
         return memoryOnly("cannot save to " + path + ": " + error);
     if (prefs_file::Exists(path))
@@ -291,19 +317,56 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path) {
     return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
 }
 
+std::unique_ptr<PrefStore> PrefStore::OpenForGame(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "the save path is empty";
+        return nullptr;
+    }
+    if (!prefs_file::CheckSavePath(path, &error)) return nullptr;
+    std::string why;
+    if (!prefs_file::EnsureParentDirectory(path, &why)) {
+        error = "cannot save to " + path + ": " + why;
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->lockFd = prefs_file::LockSave(path, &error);
+    if (impl->lockFd < 0) return nullptr;
+    impl->lockedPath = path;
+    std::unique_ptr<PrefStore> store = Open(path, std::move(impl));
+    if (!store->persistent()) {
+        error = path + ": cannot use this save file (see the error above)";
+        return nullptr;
+    }
+    return store;
+}
+
 std::unique_ptr<PrefStore> PrefStore::OpenStrict(const std::string& path, bool create, std::string* error) {
+    if (path.empty()) {
+        *error = "the save path is empty";
+        return nullptr;
+    }
+    if (!prefs_file::CheckSavePath(path, error)) return nullptr;
+    int lockFd = -1;
+    if (create) {
+        if (!prefs_file::EnsureParentDirectory(path, error)) return nullptr;
+        lockFd = prefs_file::LockSave(path, error);
+        if (lockFd < 0) return nullptr;
+    }
     if (!prefs_file::Exists(path)) {
         if (!create) {
             *error = path + ": no such file";
             return nullptr;
         }
         std::string why;
-        if (!prefs_file::EnsureParentDirectory(path, &why) || !prefs_file::CreatePrivateFile(path, &why)) {
-            *error = path + ": " + why;
+        if (!prefs_file::CreatePrivateFile(path, &why)) {
+            *error = why;
+            prefs_file::UnlockSave(path, lockFd);
             return nullptr;
         }
     }
     auto impl = std::make_unique<Impl>();
+    impl->lockFd = lockFd;
+    impl->lockedPath = path;
     const Outcome out = impl->Attach(path);
     if (out.failure != Failure::None) {
         *error =

@@ -26,8 +26,14 @@ public:
     // only and an error says writes will not persist. Never returns null.
     static std::unique_ptr<PrefStore> Open(const std::string& path);
 
+    // The game's save: like Open, but a path that is not a regular file, cannot be read or is in use
+    // by another game ("FILE is in use by another barkvale (pid N)") is refused with the reason, and
+    // nothing is touched. The store holds the save's lock for as long as it lives.
+    static std::unique_ptr<PrefStore> OpenForGame(const std::string& path, std::string& error);
+
     // For tools that inspect a save: nothing is moved aside and nothing is created unless `create`
-    // is set. Returns null with a message naming the file when it cannot be used as it is.
+    // is set, which also takes the save's lock (a save in use by a game is refused). Returns null
+    // with a message naming the file when it cannot be used as it is.
     static std::unique_ptr<PrefStore> OpenStrict(const std::string& path, bool create, std::string* error);
 
     // A store with no file behind it (tests, and the fallback when the disk refuses us).
@@ -62,6 +68,7 @@ public:
 
 private:
     explicit PrefStore(std::unique_ptr<Impl> impl);
+    static std::unique_ptr<PrefStore> Open(const std::string& path, std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/prefs/prefs_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,9 +95,97 @@ bool CreatePrivateFile(const std::string& path, std::string* error) {
 }
 
 void MakePrivate(const std::string& path) {
+    // O_NOFOLLOW: a save that is a link keeps its target's mode, which belongs to whoever made it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
-        ::chmod(path.c_str(), st.st_mode & 0700);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+    ::close(fd);
+}
+
+namespace {
+
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+}  // namespace
+
+bool CheckSavePath(const std::string& path, std::string* error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        *error = path + ": " + ErrnoText(errno);
+        return false;
+    }
+    if (S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0) {
+        *error = path + (errno == ELOOP ? " is a loop of symbolic links" : " is a symbolic link to nothing") +
+                 ", not a save file";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        const std::string kind = KindOf(st.st_mode);
+        *error = path + (kind.starts_with("not") ? " is " + kind : " is " + kind + ", not a save file");
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *error = path + " cannot be read: " + ErrnoText(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+int LockSave(const std::string& path, std::string* error) {
+    const std::string lock = path + ".lock";
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            *error = "cannot lock " + path + " (" + lock + ": " + ErrnoText(errno) + ")";
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            char pid[32] = {};
+            const ssize_t n = ::pread(fd, pid, sizeof pid - 1, 0);
+            ::close(fd);
+            if (err != EWOULDBLOCK) {
+                *error = "cannot lock " + path + ": " + ErrnoText(err);
+                return -1;
+            }
+            std::string holder = n > 0 ? std::string(pid, static_cast<size_t>(n)) : std::string("unknown");
+            while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+            *error = path + " is in use by another barkvale (pid " + holder + ")";
+            return -1;
+        }
+        // The holder before us removes the file as it lets go: a lock on a removed file is no lock.
+        struct stat mine {}, named {};
+        if (::fstat(fd, &mine) != 0 || ::lstat(lock.c_str(), &named) != 0 || mine.st_ino != named.st_ino ||
+            mine.st_dev != named.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        // The pid is only for the message a second game shows; the lock holds without it.
+        const std::string me = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) == 0) {
+            const ssize_t wrote = ::pwrite(fd, me.data(), me.size(), 0);
+            (void)wrote;
+        }
+        return fd;
+    }
+    *error = "cannot lock " + path + ": its lock file keeps changing";
+    return -1;
+}
+
+void UnlockSave(const std::string& path, int fd) {
+    if (fd < 0) return;
+    ::unlink((path + ".lock").c_str());
+    ::close(fd);
 }
 
 std::string MoveAside(const std::string& path, std::string* error) {

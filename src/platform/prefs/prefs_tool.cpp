@@ -9,8 +9,6 @@
 namespace bv {
 namespace {
 
-constexpr const char* kUsage = "usage: barkvale prefs [--save FILE] [--reset] [--set KEY=VALUE]...";
-
 struct Command {
     std::optional<std::string> save;
     bool reset = false;
@@ -39,6 +37,7 @@ std::string Parse(const std::vector<std::string>& args, Command* cmd) {
             if (!hasNext) return "--save needs a FILE";
             if (cmd->save) return "--save given more than once";
             cmd->save = args[++i];
+            if (cmd->save->empty()) return "--save needs a FILE, and the path given is empty";
         } else if (arg == "--set") {
             if (!hasNext) return "--set needs KEY=VALUE";
             const std::string& kv = args[++i];
@@ -60,37 +59,38 @@ std::string Parse(const std::vector<std::string>& args, Command* cmd) {
 int RunPrefsTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Command cmd;
     if (const std::string problem = Parse(args, &cmd); !problem.empty()) {
-        err << "barkvale prefs: " << problem << " (" << kUsage << ")\n";
+        err << "barkvale prefs: " << problem << "; see barkvale prefs --help\n";
         return 2;
     }
     if (cmd.help) {
-        out << kUsage << "\n";
+        out << "usage: barkvale prefs [--save FILE] [--reset] [--set KEY=VALUE]...\n";
         return 0;
     }
     const std::string path = cmd.save ? *cmd.save : DefaultSavePath();
     if (path.empty()) {
         err << "barkvale prefs: no save location (neither XDG_DATA_HOME nor HOME is set); use --save FILE\n";
-        return 1;
+        return 2;
     }
     const bool writes = cmd.reset || !cmd.sets.empty();
     std::string error;
     const std::unique_ptr<PrefStore> store = PrefStore::OpenStrict(path, writes, &error);
     if (!store) {
         err << "barkvale prefs: " << error << "\n";
-        return 1;
+        return 2;
     }
     if (writes && !store->persistent()) {
-        err << "barkvale prefs: " << path << ": the file is read-only\n";
-        return 1;
+        err << "barkvale prefs: " << path << " is read-only, so nothing was changed\n";
+        return 2;
     }
     bool ok = true;
     if (cmd.reset) ok = store->DeleteAll() && ok;
-    for (const auto& [key, value] : cmd.sets) ok = store->SetInt(key, value) && ok;
-    for (const auto& [key, value] : store->All()) out << key << '=' << value << '\n';
+    for (const auto& [key, value] : cmd.sets) ok = ok && store->SetInt(key, value);
     if (!ok) {
-        err << "barkvale prefs: " << path << ": not every change could be saved (see the log)\n";
-        return 1;
+        // The listing would show values that are not on disk: none is printed.
+        err << "barkvale prefs: " << path << ": not every change could be saved (see the error above)\n";
+        return 2;
     }
+    for (const auto& [key, value] : store->All()) out << key << '=' << value << '\n';
     return 0;
 }
 

@@ -8,8 +8,8 @@
 
 namespace bv {
 
-// `args` are the words after `prefs`. Returns 0 on success, 1 when the file cannot be read or
-// written, 2 for a bad command line (nothing is written then).
+// `args` are the words after `prefs`. Returns 0 on success, 2 for a bad command line or a file that
+// cannot be read or written (nothing is written after a bad command line).
 int RunPrefsTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace bv

@@ -117,7 +117,7 @@ bool AnalyticsSink::SetEventFile(const std::string& path) {
     k.file = nullptr;
     k.filePath = path;
     if (path.empty()) return true;
-    k.file = std::fopen(path.c_str(), "a");
+    k.file = std::fopen(path.c_str(), "ae");  // close-on-exec: a started program never inherits it
     if (!k.file) {
         LogError("analytics: cannot open event file " + path + ": " + std::strerror(errno));
         return false;

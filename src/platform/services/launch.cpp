@@ -86,6 +86,9 @@ bool Detached(const std::vector<std::string>& argv, std::string_view input, std:
         if (program == 0) {
             dup2(pipeFds[0] >= 0 ? pipeFds[0] : devnull, STDIN_FILENO);
             dup2(devnull, STDOUT_FILENO);
+            // Nothing of the game's (its save, log or trace) goes along, close-on-exec or not.
+            if (close_range(3, ~0U, 0) != 0)
+                for (int fd = 3; fd < 65536; ++fd) close(fd);
             execvp(args[0], args.data());
             _exit(127);
         }

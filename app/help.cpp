@@ -1,0 +1,118 @@
+#include "help.h"
+
+namespace bv {
+namespace {
+
+constexpr const char* kFooter =
+    "\n"
+    "exit codes:\n"
+    "  0  done as asked\n"
+    "  1  a check failed: a script expectation, --until, a validation error, an autoplay level not won\n"
+    "  2  bad arguments, or a file that cannot be read or written\n"
+    "\n"
+    "environment:\n"
+    "  BV_CONTENT      the content folder, when --content is not given\n"
+    "  XDG_DATA_HOME   holds the save: $XDG_DATA_HOME/barkvale/prefs.db\n"
+    "                  (default ~/.local/share/barkvale/prefs.db)\n"
+    "  XDG_STATE_HOME  holds the log: $XDG_STATE_HOME/barkvale/barkvale.log, with the previous run's\n"
+    "                  log beside it as barkvale.log.1 (default ~/.local/state/barkvale/)\n"
+    "\n"
+    "The content folder is --content, else the first of $BV_CONTENT, the folder installed with the\n"
+    "program (<prefix>/share/barkvale/content) and ./content that holds the scene.\n";
+
+constexpr const char* kRunOptions =
+    "  --scene NAME         the scene to start in (default: splash), or a path to a .yaml file\n"
+    "  --script FILE        scripted input and checks, a YAML list of steps (default: none)\n"
+    "  --trace FILE|-       what happened, one JSON object a line; - is the standard output\n"
+    "                       (default: none)\n"
+    "  --frames N           stop after N frames (default: none; a headless run with nothing else\n"
+    "                       to end it plays 600)\n"
+    "  --until CONDITION    stop as soon as CONDITION holds, fail when it still does not after\n"
+    "                       --frames frames (default limit 36000)\n"
+    "  --seed N             seeds the game's random numbers and the ad stand-in, 0..4294967295\n"
+    "                       (default: a fresh seed each run)\n"
+    "  --date YYYY-MM-DD    the device clock's date for the run; it moves on with the frames\n"
+    "                       (default: the system clock)\n"
+    "  --time HH:MM         the device clock's time of day (default: the system clock; 12:00 when\n"
+    "                       only --date is given)\n"
+    "  --content DIR        the content folder (default: see below)\n"
+    "  -h, --help           this text\n";
+
+}  // namespace
+
+std::string HelpFooter() { return kFooter; }
+
+std::string PlayHelp() {
+    return std::string(
+               "usage: barkvale [play] [OPTIONS]\n"
+               "The game in a window (1280x720, resizable), on the player's save.\n"
+               "\n"
+               "options:\n"
+               "  --save FILE          the save file (default: the player's save, see below)\n"
+               "  --dt SECONDS         a fixed frame time above 0 and at most 1/3 (default: real time)\n"
+               "  --screenshot FILE.png  writes the window's image when the run ends (needs --frames,\n"
+               "                       --until or --script)\n"
+               "  --size WxH           the window's size in pixels (default: 1280x720)\n"
+               "  --fullscreen         full screen (default: a window)\n"
+               "  --show-triggers      draws trigger volumes (default: only with the F3 overlay)\n"
+               "  --stay               keeps the window open after the script's end (default: it closes)\n") +
+           kRunOptions + kFooter;
+}
+
+std::string RunHelp() {
+    return std::string(
+               "usage: barkvale run --headless [OPTIONS]\n"
+               "The game without a window, at a fixed frame time. Without --save the store lives in\n"
+               "memory, so a test run never touches the player's save. Without --headless, `run` is `play`.\n"
+               "\n"
+               "options:\n"
+               "  --headless           no window (required for a headless run)\n"
+               "  --save FILE          the save file (default: none, a store in memory)\n"
+               "  --dt SECONDS         the frame time, above 0 and at most 1/3 (default: 1/60)\n") +
+           kRunOptions + kFooter;
+}
+
+std::string ComponentsHelp() {
+    return std::string(
+               "usage: barkvale components [CLASS...] [--json]\n"
+               "Every component class (or the ones named) with each field's type and default value\n"
+               "and each operation's parameter.\n"
+               "\n"
+               "options:\n"
+               "  --json               one JSON list of classes instead of text (default: text)\n"
+               "  -h, --help           this text\n") +
+           kFooter;
+}
+
+std::string ValidateHelp() {
+    return std::string(
+               "usage: barkvale validate [--content DIR] [SCENE|FILE ...]\n"
+               "Checks scene files without running them and prints every error as\n"
+               "FILE:LINE:COLUMN: field: message. With no scene named, checks every scene, every file\n"
+               "no scene includes and every template.\n"
+               "\n"
+               "options:\n"
+               "  --content DIR        the content folder (default: see below)\n"
+               "  -h, --help           this text\n") +
+           kFooter;
+}
+
+std::string PrefsHelp() {
+    return std::string(
+               "usage: barkvale prefs [--save FILE] [--reset] [--set KEY=VALUE]...\n"
+               "Prints every saved key and value (key=value, sorted) after applying the changes given.\n"
+               "Reading works while a game plays on the save; changing it does not.\n"
+               "\n"
+               "options:\n"
+               "  --save FILE          the save file (default: the player's save, see below)\n"
+               "  --reset              deletes every key first\n"
+               "  --set KEY=VALUE      sets a key to a 32-bit whole number; may be repeated\n"
+               "  -h, --help           this text\n") +
+           kFooter;
+}
+
+std::string HelpHelp() {
+    return std::string("usage: barkvale help [COMMAND]\nPrints the help of a command, or of the program.\n") + kFooter;
+}
+
+}  // namespace bv

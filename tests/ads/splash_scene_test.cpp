@@ -1,0 +1,50 @@
+// The splash fixture scene read from its file: the splash controller starts the launch, which runs
+// the consent step, starts both ad networks, preloads every slot and moves the splash on to its
+// loading screen; the analytics start-up reports ready.
+#include "ads/ad_manager.h"
+#include "ads/analytics.h"
+#include "ads/consent_controller.h"
+#include "platform/services/analytics.h"
+#include "support/level_fixture.h"
+
+namespace bv::test {
+namespace {
+
+TEST(SplashScene, LaunchGathersConsentStartsTheAdsPreloadsAndMovesTheSplashOn) {
+    struct Row {
+        const char* name;
+        ConsentStatus status;
+        bool waitScreenDuringForm;
+    };
+    const Row rows[] = {{"not required", ConsentStatus::NotRequired, false},
+                        {"required, answered", ConsentStatus::Required, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        LevelWorld w;
+        AdSimSettings s;
+        s.consentStatus = r.status;
+        s.showFrames = 5;  // the form stays up a few frames
+        AdsSdk::Configure(s);
+        ASSERT_TRUE(w.LoadFile("ads/scenes", "splash"));
+        AdManager* ads = AdManager::instance.get();
+        ASSERT_NE(ads, nullptr);
+        EXPECT_EQ(ads->_consentController.get(), w.Obj("AdManager")->GetComponent<ConsentController>());
+        w.Step(3);
+        EXPECT_TRUE(ConsentInformation::lastRequest().has_value());
+        EXPECT_EQ(w.Shown("Canvas/ConsentWait"), r.waitScreenDuringForm);
+        EXPECT_EQ(w.Shown("Canvas/Loading"), !r.waitScreenDuringForm);
+        w.Step(12);
+        EXPECT_FALSE(w.Shown("Canvas/ConsentWait"));
+        EXPECT_TRUE(w.Shown("Canvas/Loading"));
+        EXPECT_TRUE(AdsSdk::initialized());
+        EXPECT_TRUE(SecondAdsSdk::isInitialized());
+        EXPECT_TRUE(ads->_rewardedAd && ads->_rewardedInterstitialAd && ads->_appOpenAd && ads->_interstitialAdLow &&
+                    ads->_interstitialAdHigh && ads->_interstitialAdHighLoading);
+        EXPECT_TRUE(ads->_bannerViewSmall && ads->_bannerViewLarge && ads->_bannerViewLargeLoading);
+        AnalyticsSink::WaitForDependencyCheck();
+        EXPECT_TRUE(Analytics::isAnalyticsReady);
+    }
+}
+
+}  // namespace
+}  // namespace bv::test

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ads/watch_video.h"
+#include "frontend/dog_shop.h"
 #include "level/score_manager.h"
 #include "platform/prefs/prefs.h"
 
@@ -196,7 +197,8 @@ void AdsWatch::UnlockWatched(const Unlock& offer) {
 
 void AdsWatch::VideoNotWatched() { Activate(VideoNotAvailable); }
 
-// The shop's unlock offers refresh which of them stay pressable once the shop screen is built.
-void AdsWatch::RefreshShopOffers() {}
+void AdsWatch::RefreshShopOffers() {
+    if (UnlockOffers* offers = world().FindObjectOfType<UnlockOffers>(true)) offers->UnlockEverythingPopup();
+}
 
 }  // namespace bv

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "frontend/level_selection.h"
 #include "level/game_manager.h"
+#include "level/progress_keys.h"
 #include "level/score_manager.h"
+#include "platform/prefs/prefs.h"
 
 namespace bv {
 
@@ -33,9 +36,10 @@ void Video_Ad_setup::ifvideowatched(int value) {
     switch (value) {
         case 0: return DoubleCoins();
         case 1: return SkipLevel();
+        case 2: return SkipListedLevel();
         case 3: return CoinReward(1000);
         case 4: return CoinReward(2000);
-        default: return;  // 2, the level list's skip, belongs to the level selection screen
+        default: return;
     }
 }
 
@@ -51,6 +55,22 @@ void Video_Ad_setup::DoubleCoins() {
 void Video_Ad_setup::SkipLevel() {
     if (GameManager* gm = GameManager::Instance.get()) gm->LevelUP();
     world().RequestLoad("Loading");
+}
+
+void Video_Ad_setup::SkipListedLevel() {
+    const int mode = Prefs::GetInt(keys::kSavedMode);
+    if (mode != keys::kFamily && mode != keys::kTraining) return;
+    const std::string key = keys::UnlockedLevelKey(mode);
+    const int saved = Prefs::GetInt(key);
+    Control_Manager* list = Control_Manager::Instance.get();
+    GameObject* panel = !list ? nullptr : mode == keys::kFamily ? list->Family_panel.get() : list->Training_panel.get();
+    // The panel's first 20 children are the level buttons; each button's first child is its lock mark.
+    for (int position = 1; panel && position <= 20 && position - 1 <= saved; ++position) {
+        GameObject* button = panel->GetChild(static_cast<size_t>(position - 1));
+        if (GameObject* lock = button ? button->GetChild(0) : nullptr) lock->SetActive(false);
+    }
+    Prefs::SetInt(key, saved + 1);
+    world().RequestLoad("LevelSelection");
 }
 
 void Video_Ad_setup::CoinReward(int coins) {

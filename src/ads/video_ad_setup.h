@@ -30,6 +30,7 @@ public:
 private:
     void DoubleCoins();
     void SkipLevel();
+    void SkipListedLevel();
     void CoinReward(int coins);
 };
 

@@ -2,6 +2,7 @@
 #include "ads/analytics.h"
 #include "ads/banner_addition.h"
 #include "ads/video_ad_setup.h"
+#include "frontend/level_selection.h"
 #include "ads_world.h"
 #include "platform/services/analytics.h"
 #include "uifx/timer.h"
@@ -148,6 +149,36 @@ TEST(Video_Ad_setup, RewardsGrantedAtOnce) {
             EXPECT_EQ(w.Get("M1"), 4);
         }
         EXPECT_EQ(w.Loads(), r.loads);
+    }
+}
+
+TEST(Video_Ad_setup, SkipFromTheLevelListUnlocksTheNextLevelOfFamilyOrTraining) {
+    struct Row {
+        int mode, saved;
+        int locksLeft;  // of four buttons
+        const char* key;
+    };
+    const Row rows[] = {{0, 2, 1, "SavedLevel_M1"}, {1, 0, 3, "SavedLevel_M2"}, {2, 5, 4, "SavedLevel_M3"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.mode);
+        LevelWorld w;
+        w.Set("Saved_Mode", r.mode);
+        w.Set(r.key, r.saved);
+        GameObject* list = w.world.CreateObject("Levels");
+        list->SetActive(false);
+        auto* control = list->AddComponent<Control_Manager>();
+        GameObject* panel = w.world.CreateObject("Panel", list);
+        std::vector<GameObject*> locks;
+        for (int i = 0; i < 4; ++i)
+            locks.push_back(w.world.CreateObject("Lock", w.world.CreateObject("Level", panel)));
+        (r.mode == 0 ? control->Family_panel : control->Training_panel) = panel;
+        list->SetActive(true);
+        auto* setup = w.world.CreateObject("Rewards")->AddComponent<Video_Ad_setup>();
+        setup->ifvideowatched(2);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(locks[i]->activeSelf(), i >= 4 - r.locksLeft) << "level " << i;
+        EXPECT_EQ(w.Get(r.key), r.mode == 2 ? r.saved : r.saved + 1);
+        w.Step();
+        EXPECT_EQ(w.Loads(), r.mode == 2 ? std::vector<std::string>{} : std::vector<std::string>{"LevelSelection"});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ads/ads_watch.h"
 #include "ads/watch_video.h"
+#include "frontend/dog_shop.h"
 #include "ads_world.h"
 #include "level/score_manager.h"
 
@@ -191,9 +192,14 @@ TEST(AdsWatch, UnlocksAfterTheirVideoCounts) {
 
 TEST(AdsWatch, AnUnsavedUnlockGrantsAgainAndItsCountStaysBelowTheTarget) {
     Shop s;
+    auto* offers = s.w.world.CreateObject("Offers")->AddComponent<UnlockOffers>();
+    Button* modesOffer = s.w.world.CreateObject("ModesOffer")->AddComponent<Button>();
+    offers->B_UnlockAllModeVideo_Store = modesOffer;
     s.Launch();
+    EXPECT_TRUE(modesOffer->IsInteractable());
     for (int i = 0; i < 5; ++i) s.Press(&AdsWatch::UnlockALlModes);
     EXPECT_EQ(s.panel->UnlcokModes->text, "4");
+    EXPECT_FALSE(modesOffer->IsInteractable() && modesOffer->gameObject().activeInHierarchy());  // refreshed
     Prefs::SetInt("Newmode", 0);
     s.Press(&AdsWatch::UnlockALlModes);  // the sixth grants again
     EXPECT_EQ(Prefs::GetInt("Newmode"), 1);

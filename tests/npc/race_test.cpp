@@ -218,5 +218,25 @@ TEST(Ending, DieselStopsTheWheels) {
     EXPECT_FALSE(s1->enabled() || s2->enabled());
 }
 
+TEST(Ending, WheelsSpinPerFrameAndStopAfterTheirTime) {
+    NpcWorld w;
+    w.Start();
+    GameObject* wheel = w.Make("wheel");
+    wheel->SetActive(false);
+    auto* spin = wheel->AddComponent<rotation>();
+    spin->y = 0;
+    spin->x = 3;
+    spin->ofatertime = true;
+    spin->time = 0.1f;
+    wheel->SetActive(true);
+    w.Step(3);
+    EXPECT_NEAR(wheel->transform().eulerAngles().x, 9, 1e-3f);  // per frame, whatever the frame time
+    w.Run(0.2f);
+    EXPECT_TRUE(spin->stop);
+    const Quat held = wheel->transform().rotation();
+    w.Step(5);
+    EXPECT_EQ(wheel->transform().rotation(), held);
+}
+
 }  // namespace
 }  // namespace bv::test

@@ -3,6 +3,7 @@
 #include "checkpoints/animation_triggers.h"
 #include "npc/enemies.h"
 #include "npc/followers.h"
+#include "npc/nav_moves.h"
 #include "npc/patrol.h"
 #include "npc/thief.h"
 #include "npc_fixture.h"
@@ -300,6 +301,92 @@ TEST(PatrolSwitches, PharmacistStopsAtTheCounterAndWalksOnFourSecondsAfterEntry)
     EXPECT_TRUE(patrol->enabled());
     EXPECT_TRUE(walk->enabled());
     EXPECT_EQ(a->currentState(), "justwalk");
+}
+
+}  // namespace
+}  // namespace bv::test
+
+namespace bv::test {
+namespace {
+
+TEST(Companion, FollowPrefersTheHumanAndKeepsFollowingWithinTwentyMetres) {
+    NpcWorld w;
+    w.StartOnYard();
+    GameObject* mum = w.Make("mum", {0, 0, 12});
+    GameObject* pet = w.Walker("pet", {0, 0, 0});
+    auto* f = pet->AddComponent<follow>();
+    f->follow_human = mum;
+    f->total_Player = {w.Make("d0"), w.Make("d1"), w.Make("d2"), w.Make("d3")};
+    f->DetectDistance = 10;
+    w.Run(0.5f);
+    EXPECT_EQ(f->Player, mum);
+    EXPECT_FLOAT_EQ(f->DetectDistance, 10);  // out of range: nothing changes
+    EXPECT_LT(Flat(pet->transform().position(), {0, 0, 0}), 0.05f);
+    mum->transform().SetPosition({0, 0, 8});
+    w.Step();
+    EXPECT_FLOAT_EQ(f->DetectDistance, 20);
+    mum->transform().SetPosition({0, 0, 18});  // beyond the first range, within 20
+    EXPECT_TRUE(w.RunUntil([&] { return Flat(pet->transform().position(), {0, 0, 18}) < 1.0f; }, 8));
+}
+
+TEST(WalkTo, WalkerArrivesAndTheVolumeHandsControlBack) {
+    NpcWorld w;
+    w.StartOnYard();
+    GameObject* dog = w.Walker("dog", {0, 0, 0}, NpcController("npc"));
+    dog->tag = "dogs";
+    dog->AddComponent<SphereCollider>()->radius = 0.3f;
+    auto* move = dog->AddComponent<NavMeshMove>();
+    move->SetEnabled(false);
+    move->Destination = w.Make("bowl", {0, 0, 10});
+    move->speed = 4;
+    move->run = true;
+    GameObject* next = w.Make("next");
+    next->SetActive(false);
+    BoxCollider* stop = w.Box("stop", {0, 1, 8}, {4, 2, 1}, true);
+    stop->transform().SetEulerAngles({0, 90, 0});
+    auto* off = stop->gameObject().AddComponent<NavMeshOff>();
+    off->Checkpoints = next;
+    w.gm->Joystick->SetActive(false);
+    w.gm->CfppButtons[0]->SetActive(false);
+    // Started by the list's only entry: the missing second one is skipped.
+    auto* on = w.Make("starter")->AddComponent<NavmeshOn>();
+    on->navMeshMove = {move};
+    on->waittime = 0.5f;
+    w.Run(0.4f);
+    EXPECT_FALSE(move->enabled());
+    w.Run(0.2f);
+    EXPECT_TRUE(move->enabled());
+    EXPECT_FLOAT_EQ(move->agent->speed, 4);
+    EXPECT_TRUE(dog->GetComponent<Animator>()->GetBool("run"));
+    // Measured in the frame's update, before the agent moves on.
+    EXPECT_NEAR(move->distance, Distance(dog->transform().position(), {0, 0, 10}), 0.1f);
+    ASSERT_TRUE(w.RunUntil([&] { return !stop->gameObject().activeSelf(); }, 6));
+    EXPECT_EQ(off->player, dog);
+    EXPECT_FALSE(move->enabled());
+    EXPECT_FALSE(dog->GetComponent<Animator>()->GetBool("run"));
+    // Turned to the volume's heading (the agent, still on, may turn it a little after).
+    EXPECT_NEAR(dog->transform().eulerAngles().y, 90, 5);
+    EXPECT_TRUE(next->activeSelf());
+    EXPECT_TRUE(w.gm->Joystick->activeSelf() && w.gm->CfppButtons[0]->activeSelf());
+}
+
+TEST(Glide, TheifLerpSnapsToItsPlaceAfterEachGlide) {
+    NpcWorld w;
+    w.Start();
+    GameObject* thief = w.Make("thief");
+    thief->SetActive(false);
+    auto* glide = thief->AddComponent<TheifLerp>();
+    glide->targetTransforms = w.Markers("t", {{10, 0, 0}, {10, 0, 10}});
+    glide->Transforms = w.Make("place", {3, 0, 3});
+    glide->lerpSpeed = 0.5f;
+    thief->SetActive(true);
+    w.Run(0.3f);
+    EXPECT_GT(thief->transform().position().x, 1);  // gliding toward the first target
+    w.Run(0.25f);
+    // The first glide is over: snapped to the place, and on to the second target from there.
+    EXPECT_LT(Flat(thief->transform().position(), {3, 0, 3}), 2);
+    w.Run(1);
+    EXPECT_NEAR(glm::length(thief->transform().position() - Vec3(3, 0, 3)), 0, 1e-4f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The UI components and their assets; the UI service lives in ui_service.cpp.
 #include "platform/kits/ui.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -275,6 +276,8 @@ Vec2 Canvas::size() const {
 }
 
 void Canvas::FitToScreen(Vec2 screen) {
+    if (referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0)
+        scaleFactor = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     Transform& t = transform();
     const float s = RootScale(*this);
     t.SetPosition(Vec3(screen * 0.5f, 0));
@@ -309,7 +312,9 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::Reflect(ClassInfo<Canvas>& c) {
-    c.Field("sortOrder", &Canvas::sortOrder).Field("scaleFactor", &Canvas::scaleFactor);
+    c.Field("sortOrder", &Canvas::sortOrder)
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("referenceResolution", &Canvas::referenceResolution);
 }
 
 // ---- CanvasGroup --------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
-// Shared by the benchmark programs: a count of heap allocations made by the whole program, and the
-// frame loop that reports how many a steady state makes per frame (the target is none).
+// Shared by the benchmark programs: a count of heap allocations made by the whole program (operator
+// new and malloc, tests/support/alloc_counter.h), and the frame loop that reports how many a steady
+// state makes per frame (the target is none).
 #pragma once
 #include <benchmark/benchmark.h>
 

@@ -8,11 +8,11 @@ namespace bv::bench {
 
 long Allocations();
 
-// Runs `frame` in the benchmark loop after a short warm-up (pools and scratch lists grow there) and
+// Runs `frame` in the benchmark loop after a warm-up of 150 frames (pools and scratch lists grow there) and
 // reports the allocations per frame as "allocs/frame". Returns the number of frames run.
 template <class F>
 long RunFrames(benchmark::State& state, F&& frame) {
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 150; ++i) frame();  // longer than the slowest cycle a benchmark runs
     const long before = Allocations();
     long frames = 0;
     for (auto _ : state) {

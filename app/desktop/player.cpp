@@ -229,6 +229,10 @@ public:
                     keyMove_ = padMove_ = padLook_ = Vec2(0);
                     leftOnUi_ = leftLook_ = rightLook_ = false;
                 }
+                // Minimising and restoring the window is the game going to the background and back
+                // (the app-open ad shows on the return).
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::SimulatePause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::SimulatePause(false);
                 return;
             default: return;
         }

@@ -486,7 +486,7 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
             const Uint64 now = SDL_GetPerformanceCounter();
             const float real = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
             last = now;
-            const float dt = options.fixedDt ? options.dt : std::clamp(real, 0.0f, 1.0f / 3.0f);
+            const float dt = options.fixedDt ? options.dt : real;  // the world's clock clamps the game step
 
             input.Update(dt, io.WantCaptureKeyboard);
             ui.SetScreenSize(window);

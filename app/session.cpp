@@ -81,6 +81,8 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
     InstallPlatformServices(world);
     UI& ui = UI::Of(world);
     ui.SetScreenSize(Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
+    // Scenes lay out their UI for 1280x720; other windows scale it (a headless run is 1280x720).
+    ui.SetReferenceResolution(Vec2(1280, 720));
     trace_->WatchClicks(ui);
 
     std::string why;

@@ -459,7 +459,6 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
         Overlay overlay;
         World& world = session.world();
         UI& ui = UI::Of(world);
-        ui.SetReferenceResolution(Vec2(1280, 720));
         DesktopInput input(world, ui);
 
         const Uint64 freq = SDL_GetPerformanceFrequency();

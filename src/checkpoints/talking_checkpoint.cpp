@@ -11,7 +11,8 @@ namespace bv {
 using level::SetShown;
 
 void DialogueControl::Reflect(RecordInfo<DialogueControl>& r) {
-    r.Field("DialogueStatment", &DialogueControl::DialogueStatment)
+    r.Name("DialogueControl")
+        .Field("DialogueStatment", &DialogueControl::DialogueStatment)
         .Field("talk", &DialogueControl::talk)
         .Field("player", &DialogueControl::player)
         .Field("AfterChatOn", &DialogueControl::AfterChatOn)

@@ -12,7 +12,8 @@ using level::SetShown;
 Ref<Task_Game> Task_Game::Instance;
 
 void QuestID::Reflect(RecordInfo<QuestID>& r) {
-    r.Field("Enemies", &QuestID::Enemies)
+    r.Name("QuestID")
+        .Field("Enemies", &QuestID::Enemies)
         .Field("Bones", &QuestID::Bones)
         .Field("scoretarget", &QuestID::scoretarget)
         .Field("countneed", &QuestID::countneed);

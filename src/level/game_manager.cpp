@@ -222,8 +222,8 @@ void GameManager::Start() {
         ID = std::clamp(saved, 0, keys::LevelCount(mode) - 1);
         if (ID != saved)
             // A damaged or hand-edited save: play the nearest level, and never count on past the mode.
-            LogWarning("GameManager: \"" + nextKey + "\" holds " + std::to_string(saved) + ", which is no level; starting level " +
-                       std::to_string(ID));
+            LogWarning("GameManager: \"" + nextKey + "\" holds " + std::to_string(saved) +
+                       ", which is no level; starting level " + std::to_string(ID));
         AnalyticsSink::LogEvent(keys::LevelStartEvent(mode, ID));
         if (record) {
             SetShown(SlotAt(record->Levels, ID, "GameManager.Total_Modes.Levels"), true);

@@ -91,7 +91,8 @@ void GameManager::InfoOK() {
             if (ID == 8) {
                 // The level begins seated in the car.
                 if (auto* car = Car ? Car->GetComponent<car_enter_exit>() : nullptr) car->wait();
-                else if (Car) LogError("GameManager: the car '" + Car->Path() + "' has no car_enter_exit to seat the player in");
+                else if (Car)
+                    LogError("GameManager: the car '" + Car->Path() + "' has no car_enter_exit to seat the player in");
                 SetShown(Player, false);
             }
             break;

@@ -113,7 +113,8 @@ void GameManager::SuccessNext() {
 void GameManager::SuccessRestart() {
     ButtonClickSound();
     if (keys::IsMode(check_currunt_mode))
-        Prefs::SetInt(NextLevelKey(check_currunt_mode), std::clamp(ID - 1, 0, keys::LevelCount(check_currunt_mode) - 1));
+        Prefs::SetInt(NextLevelKey(check_currunt_mode),
+                      std::clamp(ID - 1, 0, keys::LevelCount(check_currunt_mode) - 1));
     world().RequestLoad("Loading");
 }
 

@@ -10,6 +10,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/template.h"
 #include "player/player_control.h"
 #include "player/player_health.h"
 
@@ -99,6 +100,11 @@ void AttackController::AttackHitWait() {
 
 void AttackController::Break(GameObject& target) {
     auto gm = GameManager::Instance;
+    const Transform& at = target.transform();
+    if (gm) {
+        Instantiate(target.CompareTag("Crate") ? gm->BrokenCrate : gm->BrokenDrum, at.position(), at.rotation());
+        Instantiate(gm->HitParticle, at.position(), at.rotation());
+    }
     if (gm && SoundsOn()) gm->Play(gm->hitsount, 0.5f);
     if (auto tasks = Task_Game::Instance) tasks->RemainingScore(kBreakScore);
     world().Destroy(&target);
@@ -134,7 +140,11 @@ void attack_Forward::Update() { transform().Translate(kForward * (MoveSpeed * ti
 
 void attack_Forward::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Enemy")) return;
-    if (auto* health = other.gameObject().GetComponent<Health_controller>()) health->TakeDamage(Demage);
+    GameObject& enemy = other.gameObject();
+    if (auto* health = enemy.GetComponent<Health_controller>()) {
+        health->TakeDamage(Demage);
+        Instantiate(health->HitEffect, enemy.transform().position(), enemy.transform().rotation());
+    }
     world().Destroy(&gameObject());
 }
 

@@ -6,7 +6,6 @@
 #include "platform/core/engine.h"
 #include "platform/kits/ui.h"
 #include "platform/media/audio_clip.h"
-#include "platform/scene/template.h"
 
 namespace bv {
 
@@ -20,7 +19,7 @@ public:
     bool attack = false;
     float attackwait = 0;
     int attackDamage = 0;
-    AssetRef<Template> SpecialMele;
+    Original SpecialMele;
     Ref<GameObject> Tutorial;
     AssetRef<AudioClip> Attacksound, SpecialSound;
     Ref<Animator> FireAnimator;

@@ -10,6 +10,7 @@
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/template.h"
 #include "player/player_active.h"
 #include "player/player_control.h"
 #include "player/roster_slots.h"

@@ -10,7 +10,6 @@
 #include "platform/core/engine.h"
 #include "platform/kits/ui.h"
 #include "platform/media/animator_controller.h"
-#include "platform/scene/template.h"
 
 namespace bv {
 
@@ -56,7 +55,7 @@ class RaceResult : public Behaviour {
 public:
     Ref<GameObject> Particle;
     Ref<GameObject> Oppenent;
-    AssetRef<Template> SuccesParticles;
+    Original SuccesParticles;
     std::vector<Ref<GameObject>> Oppenent1;                   // not read
     AssetRef<AnimationClip> EatingOpponent, PlayerShowOff;  // not read
 

@@ -72,7 +72,8 @@ void Player_Camera::Awake() {
     GM = GameManager::Instance;
     x = target ? Yaw(*target) : 0;
     y = 0;
-    if (auto* body = GetComponent<Rigidbody>()) body->constraints = RigidbodyConstraints::FreezeRotation;
+    if (auto* body = GetComponent<Rigidbody>())
+        body->constraints = body->constraints | RigidbodyConstraints::FreezeRotation;
 }
 
 void Player_Camera::Update() {

@@ -10,6 +10,11 @@ namespace bv {
 namespace {
 constexpr float kHurtFlash = 0.5f;
 
+Sequence HurtFlash(Ref<Image> image) {
+    co_await WaitSeconds(kHurtFlash);
+    level::SetShown(image, false);
+}
+
 void PlayHurt(const Component& c, const AssetRef<AudioClip>& sound) {
     if (auto* source = c.GetComponent<AudioSource>()) source->PlayOneShot(sound, 1);
 }
@@ -34,8 +39,11 @@ void PlayerHealthBehaviour::TakeDamage(int damageAmount) {
     if (dead_) return;  // a second hit in the frame of the death
     if (HurtSound) PlayHurt(*this, HurtSound);
     health -= static_cast<float>(damageAmount);
+    GameManager* gm = GM ? GM.get() : GameManager::Instance.get();
     level::SetShown(hurt_image, true);
-    StartSequence(HurtFlash());
+    // A killing hit's flash must outlive the character it is started on: the level controller ends it.
+    Component& flashOwner = health <= 0 && gm ? static_cast<Component&>(*gm) : *this;
+    flashOwner.StartSequence(HurtFlash(hurt_image));
     level::SetShown(PlayerHealthBack, true);
     if (HealthBar) HealthBar->SetFillAmount(health / MaxHealth);
     if (health > 0) return;
@@ -46,17 +54,11 @@ void PlayerHealthBehaviour::TakeDamage(int damageAmount) {
     }
     const Transform& body = transform();
     Instantiate(DeathBody, body.position(), body.rotation());
-    GameManager* gm = GM ? GM.get() : GameManager::Instance.get();
     if (gm) {
         level::SetShown(gm->MainCamera, false);
         gm->ShowFailedBox();
     }
     world().Destroy(&gameObject());
-}
-
-Sequence PlayerHealthBehaviour::HurtFlash() {
-    co_await WaitSeconds(kHurtFlash);
-    level::SetShown(hurt_image, false);
 }
 
 // ---- enemies and breakable targets ---------------------------------------------------------------

@@ -33,7 +33,6 @@ public:
     static void Reflect(ClassInfo<PlayerHealthBehaviour>& c);
 
 private:
-    Sequence HurtFlash();
     bool dead_ = false;
 };
 

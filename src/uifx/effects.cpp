@@ -35,24 +35,18 @@ void UIMaskEffect::StopEffect() { StopAllSequences(); }
 
 void UIMaskEffect::OnDisable() { StopAllSequences(); }
 
+// Each phase moves the sprite towards one end every frame for `loopTime` seconds of real time.
 Sequence UIMaskEffect::Effect() {
-    while (true) {
-        co_await MoveFor(startPosition);
-        co_await MoveFor(endPosition);
-        co_await NextFrame();
-    }
-}
-
-// Moves the sprite towards `target` every frame for `loopTime` seconds of real time.
-Sequence UIMaskEffect::MoveFor(Vec3 target) {
-    for (float passed = 0; passed < loopTime;) {
-        co_await NextFrame();
-        const float dt = time().unscaledDeltaTime;
-        passed += dt;
-        if (maskedSprite) {
+    for (int phase = 0;; phase = 1 - phase) {
+        for (float passed = 0; passed < loopTime;) {
+            co_await NextFrame();
+            const float dt = time().unscaledDeltaTime;
+            passed += dt;
+            if (!maskedSprite) continue;
             Transform& t = maskedSprite->transform();
-            t.localPosition = MoveTowards(t.localPosition, target, speed * dt);
+            t.localPosition = MoveTowards(t.localPosition, phase == 0 ? startPosition : endPosition, speed * dt);
         }
+        if (phase == 1) co_await NextFrame();
     }
 }
 

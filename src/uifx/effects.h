@@ -29,7 +29,6 @@ public:
 
 private:
     Sequence Effect();
-    Sequence MoveFor(Vec3 target);
 };
 
 class SpriteFade : public Behaviour {

@@ -43,6 +43,24 @@ TEST(AdManager, ConsentFlowBranches) {
     }
 }
 
+TEST(ConsentController, PrivacyOptionsFormAndALaterConsent) {
+    for (bool formFails : {false, true}) {
+        SCOPED_TRACE(formFails);
+        AdSimSettings s;
+        s.consentStatus = ConsentStatus::NotRequired;
+        s.privacyFormFails = formFails;
+        AdsWorld w(s);
+        w.Launch();
+        EXPECT_TRUE(w.consent->UserConsent_Complete);
+        EXPECT_FALSE(w.consent->Check);
+        w.consent->OpenPrivacyOptions();
+        w.Step(8);
+        EXPECT_EQ(w.level.log.Count(LogLevel::Error, "Error: "), formFails ? 1 : 0);
+        // A consent given through the form still moves things on, once.
+        EXPECT_EQ(w.consent->Check, !formFails);
+    }
+}
+
 TEST(AdManager, OfflineAtLaunchStartsOnTheFirstShowRequestOnline) {
     AdsWorld w;
     Application::SetInternetReachability(NetworkReachability::NotReachable);

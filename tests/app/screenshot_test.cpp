@@ -91,8 +91,8 @@ TEST_F(Window, ShowsTheSceneAndItsUi) {
     EXPECT_GT(lawn[1], lawn[2]);
 }
 
-// A 640x480 window shows the UI laid out for 1280x720 at half size, all of it: the red square keeps
-// its place by the top-left corner. F1's window is in the very frame F1 was pressed in.
+// A 640x480 window shows the UI laid out for 1280x720 at half size, all of it, and the red square
+// anchored to the top-left corner stays by it. F1's window is in the very frame F1 was pressed in.
 TEST_F(Window, ASmallWindowShowsTheWholeUiAndF1OpensInItsFrame) {
     const std::string script = dir_.File("f1.yaml");
     std::ofstream(script) << "- wait: 3 frames\n- press: F1\n- screenshot: " << dir_.File("f1.png") << "\n";
@@ -100,8 +100,8 @@ TEST_F(Window, ASmallWindowShowsTheWholeUiAndF1OpensInItsFrame) {
     RgbaImage img = Read(dir_.File("f1.png"));
     ASSERT_EQ(img.width, 640);
     ASSERT_EQ(img.height, 480);
-    // The square, 50 pixels wide now, centred 50 pixels from the left and 110 from the top.
-    for (auto [x, y] : {std::pair{50, 110}, {28, 88}, {72, 132}}) EXPECT_TRUE(Red(img.at(x, y))) << x << "," << y;
+    // The square, 50 pixels wide now, centred 50 pixels from the left and from the top.
+    for (auto [x, y] : {std::pair{50, 50}, {28, 28}, {72, 72}}) EXPECT_TRUE(Red(img.at(x, y))) << x << "," << y;
     EXPECT_FALSE(Red(img.at(100, 100))) << "the square is not at its 1280x720 size";
     // The help window's dark background over the lawn in the bottom-right corner.
     const uint8_t* help = img.at(600, 440);

@@ -1,9 +1,11 @@
-// What `barkvale validate` says about checkpoint fields that only work together.
+// What the tools say about the checkpoint classes: `barkvale validate` on fields that only work
+// together, and `barkvale components` on their records.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/engine.h"
 #include "platform/scene/validate.h"
 
 namespace bv::test {
@@ -22,6 +24,14 @@ TEST(CheckpointChecks, FieldsWithoutTheirPartnersAreReported) {
                              "Cut/Game_CutScene.dif_dogs: holds 0 entries",
                              "Cut/Game_CutScene.MergedScene: is needed by MergeScene"})
         EXPECT_NE(all.find(want), std::string::npos) << want << "\nin:\n" << all;
+}
+
+// `barkvale components` names the records of the per-level and per-line lists.
+TEST(CheckpointChecks, ListingNamesTheRecords) {
+    const std::string task = Registry::Describe(*Registry::Find("Task_Game"));
+    EXPECT_NE(task.find("QID: list of QuestID {Enemies: list of GameObject"), std::string::npos) << task;
+    const std::string talk = Registry::Describe(*Registry::Find("Talking_Checkpoint"));
+    EXPECT_NE(talk.find("dialogue: list of DialogueControl {DialogueStatment: string"), std::string::npos) << talk;
 }
 
 }  // namespace

@@ -17,13 +17,16 @@ struct TalkLevel : CheckpointWorld {
     GameObject* revealA = Prop("RevealA", false);
     GameObject* revealB = Prop("RevealB", false);
     ParticleSystem* marker = nullptr;
+    GameObject* panel = nullptr;  // outlives the checkpoint
+    Text* text = nullptr;
 
     TalkLevel() {
         marker = world.CreateObject("Marker", &cp->gameObject())->AddComponent<ParticleSystem>();
         speaker->AddComponent<Animator>()->runtimeAnimatorController = Controller("checkpoint_mum");
-        GameObject* panel = world.CreateObject("Dialogue", world.Find("HUD"));
+        panel = world.CreateObject("Dialogue", world.Find("HUD"));
         cp->DialoguePanel = panel->AddComponent<Image>();
-        cp->DialogueText = world.CreateObject("Text", panel)->AddComponent<Text>();
+        text = world.CreateObject("Text", panel)->AddComponent<Text>();
+        cp->DialogueText = text;
         panel->SetActive(false);
         cp->NextCheckPoint = next;
         next->transform().SetEulerAngles({0, 90, 0});
@@ -44,8 +47,8 @@ struct TalkLevel : CheckpointWorld {
             cp->dialogue.push_back(line);
         }
     }
-    std::string Line() const { return cp->DialogueText->text; }
-    bool PanelShown() const { return cp->DialoguePanel->gameObject().activeSelf(); }
+    std::string Line() const { return text->text; }
+    bool PanelShown() const { return panel->activeSelf(); }
     bool Gone() const { return world.Find("Levels/Mode0/0/Talk") == nullptr; }
     // A body of any tag that can enter volumes.
     GameObject* Body(const std::string& name, const std::string& tag) {

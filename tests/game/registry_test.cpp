@@ -1,4 +1,5 @@
-// Every level-flow, roster, character, camera and health class is registered for scene data with the operations scenes bind.
+// Every level-flow, roster, character, camera and health class is registered for scene data with the
+// operations scenes bind.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,7 +48,8 @@ TEST(Registry, LevelFlowClassesListTheirOperations) {
          {"target", "Players", "targetHeight", "targetSide", "distance", "yMinLimit", "yMaxLimit", "x", "y",
           "PositionSet", "lerpDuration"}},
         {"Rotation_Cam", {}, {"target"}},
-        {"PlayerHealthBehaviour", {"TakeDamage"}, {"hurt_image", "health", "MaxHealth", "HealthBar", "DeathBody", "GM"}},
+        {"PlayerHealthBehaviour", {"TakeDamage"},
+         {"hurt_image", "health", "MaxHealth", "HealthBar", "DeathBody", "GM"}},
         {"Health_controller", {"TakeDamage"}, {"health", "DeathBody", "Footprint", "HitEffect", "Ememy", "AttackBtn"}},
         {"DeathAnimSpeed", {}, {"destroytime"}},
     };

@@ -127,6 +127,33 @@ TEST(Tween, EasingOvershootsAndLandsExactlyAndCallbacksMayChainTweens) {
 }
 
 // Starts a tween from its Update, as the UI effect components do when enabled.
+// Counts frames that ran to their end.
+struct FrameEnd : Behaviour {
+    int lates = 0;
+    void LateUpdate() override { ++lates; }
+};
+BV_REGISTER_COMPONENT(FrameEnd);
+
+TEST(Tween, ACallbackThatThrowsIsLoggedAndTheFrameGoesOn) {
+    test::LogCapture log;
+    TweenFixture f;
+    auto* end = f.b->AddComponent<FrameEnd>();
+    float other = 0;
+    f.tweens.Value(*f.a, 0, 1, 0.25f).OnComplete([] { throw std::runtime_error("dead ref"); });
+    f.tweens.Value(*f.a, 0, 1, 0.25f).OnStart([] { throw std::runtime_error("no start"); });
+    f.tweens.Value(*f.a, 0, 1, 0.5f).OnUpdate([](float v) {
+        if (v >= 0.5f) throw std::runtime_error("half way");
+    });
+    f.tweens.Value(*f.b, 0, 1, 1).OnUpdate([&](float v) { other = v; });
+    EXPECT_NO_THROW(f.world.StepFrames(10, kDt));
+    EXPECT_EQ(end->lates, 10);  // every frame ran whole
+    EXPECT_EQ(other, 1);        // and so did the other tweens
+    EXPECT_EQ(log.Count(LogLevel::Error, "exception in tween OnComplete on 'a': dead ref"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "exception in tween OnStart on 'a': no start"), 1);
+    EXPECT_EQ(log.Count(LogLevel::Error, "exception in tween OnUpdate on 'a': half way"), 3);  // each frame it throws
+    EXPECT_FALSE(f.tweens.IsTweening(*f.a));  // the tweens still ended
+}
+
 struct Starter : Behaviour {
     float value = -1;
     bool once = false;

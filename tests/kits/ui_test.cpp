@@ -426,5 +426,74 @@ TEST(SpriteFiles, ParseAndReportBadLines) {
     }
 }
 
+// A UI written for 1280x720 in windows of other sizes and shapes: it scales by the smaller ratio,
+// and elements keep their place by their anchors, also when the window changes size mid-run.
+TEST(UIScale, TheReferenceLayoutScalesWithTheWindowAndKeepsItsAnchors) {
+    World world;
+    UI& ui = world.AddService<UI>();
+    ui.SetReferenceResolution({1280, 720});
+    ui.SetScreenSize({640, 480});
+    GameObject* canvas = world.CreateObject("Canvas");
+    canvas->SetActive(false);  // built whole, then switched on, as a scene loads
+    canvas->AddComponent<Canvas>();
+    auto element = [&](const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 size, Vec2 position) {
+        GameObject* go = world.CreateObject(name, canvas);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->anchorMin = anchorMin;
+        rt->anchorMax = anchorMax;
+        rt->pivot = pivot;
+        rt->sizeDelta = size;
+        go->transform().localPosition = Vec3(position, 0);  // as a scene writes it, for 1280x720
+        return rt;
+    };
+    // 20 units in from the top-left corner; a bar across the top; a square in the middle.
+    RectTransform* corner = element("Corner", {0, 1}, {0, 1}, {0, 1}, {100, 50}, {-620, 340});
+    RectTransform* bar = element("Bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 40}, {0, 360});
+    RectTransform* middle = element("Middle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 0});
+    canvas->SetActive(true);
+    for (const Vec2 screen : {Vec2(640, 480), Vec2(2560, 1440), Vec2(1280, 720), Vec2(800, 800)}) {
+        SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+        ui.SetScreenSize(screen);
+        world.Step(0.02f);
+        const float scale = std::min(screen.x / 1280, screen.y / 720);
+        const ScreenRect c = corner->screenRect();
+        EXPECT_NEAR(c.min.x, 20 * scale, 1e-3f);
+        EXPECT_NEAR(c.max.y, screen.y - 20 * scale, 1e-3f);
+        EXPECT_NEAR(c.size().x, 100 * scale, 1e-3f);
+        const ScreenRect b = bar->screenRect();
+        EXPECT_NEAR(b.min.x, 0, 1e-3f);
+        EXPECT_NEAR(b.max.x, screen.x, 1e-3f);
+        EXPECT_NEAR(b.max.y, screen.y, 1e-3f);
+        EXPECT_NEAR(middle->screenRect().center().x, screen.x / 2, 1e-3f);
+        EXPECT_NEAR(middle->screenRect().center().y, screen.y / 2, 1e-3f);
+        EXPECT_NEAR(middle->screenRect().size().x, 200 * scale, 1e-3f);
+    }
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+// A canvas laid out for 1280x720 keeps its corner button on screen in a smaller or narrower window.
+TEST(CanvasReferenceResolution, TheLayoutShrinksWithTheWindowAndKeepsItsShape) {
+    struct Row {
+        Vec2 screen;
+        float scale;
+    };
+    for (const Row row : {Row{{1280, 720}, 1}, Row{{640, 360}, 0.5f}, Row{{800, 600}, 0.625f}, Row{{1920, 1080}, 1.5f}}) {
+        UIFixture f;
+        f.ui.SetScreenSize(row.screen);
+        f.canvas->referenceResolution = {1280, 720};
+        Image* corner = f.Img("corner", {590, 310}, {100, 100});  // 50 units in from the top right
+        f.world.Step(kDt);
+        EXPECT_FLOAT_EQ(f.canvas->scaleFactor, row.scale) << row.screen.x;
+        const ScreenRect r = corner->rectTransform()->screenRect();
+        EXPECT_NEAR(r.max.x, row.screen.x / 2 + 640 * row.scale, 0.01f) << row.screen.x;
+        EXPECT_NEAR(r.max.y - r.min.y, 100 * row.scale, 0.01f) << row.screen.x;
+    }
+}
+
 }  // namespace
 }  // namespace bv

@@ -6,6 +6,7 @@
 #include "npc_fixture.h"
 #include "platform/kits/input.h"
 #include "platform/media/animation.h"
+#include "platform/physics/rigidbody.h"
 #include "player/player_health.h"
 
 namespace bv::test {
@@ -68,6 +69,11 @@ TEST(Strike, CratesAndDrumsBreakForTenEach) {
     counter->QID.resize(1);
     tasks->SetActive(true);
     w.gm->hitsount = w.fail;
+    // The spawn models: objects of the scene far away, copied where a target breaks.
+    for (auto [field, name] : {std::pair{&w.gm->BrokenCrate, "broken_crate"}, std::pair{&w.gm->BrokenDrum, "broken_drum"},
+                               std::pair{&w.gm->HitParticle, "hit_particle"}})
+        field->object = w.Make(name, {100, 0, 100});
+    auto copies = [&](const std::string& name) { return CopiesOf(w.world, name, {0, 0.5f, 1.3f}); };
     GameObject* tutorial = w.Make("tutorial");
     w.attack->Tutorial = tutorial;
     Ref<GameObject> crate = w.Target("crate", "Crate");
@@ -75,12 +81,16 @@ TEST(Strike, CratesAndDrumsBreakForTenEach) {
     w.Run(0.7f);
     EXPECT_FALSE(crate);
     EXPECT_EQ(counter->temp, 10);
+    EXPECT_EQ(copies("broken_crate"), 1);
+    EXPECT_EQ(copies("hit_particle"), 1);
     EXPECT_FALSE(tutorial->activeSelf());
     Ref<GameObject> drum = w.Target("drum", "Drum");
     w.Fire();
     w.Run(0.7f);
     EXPECT_FALSE(drum);
     EXPECT_EQ(counter->temp, 20);
+    EXPECT_EQ(copies("broken_drum"), 1);
+    EXPECT_EQ(copies("hit_particle"), 2);
     EXPECT_EQ(Audio::silent()->CountOf("fixture_fail"), 2);
 }
 
@@ -99,6 +109,39 @@ TEST(Strike, SpecialAttackIsSilentWithSoundsOff) {
         w.Run(6);
         EXPECT_FALSE(w.attack->IsInvoking(&AttackController::OnAttackButton));
     }
+}
+
+TEST(Strike, SpecialAttacksProjectileHurtsTheFirstEnemyAndGoes) {
+    Arena w;
+    w.Build(0.5f);
+    // The model waits under a switched-off parent; its copies come out switched on.
+    GameObject* models = w.Make("Models");
+    models->SetActive(false);
+    GameObject* bullet = w.Make("bullet_model", {100, 0, 100}, models);
+    auto* flight = bullet->AddComponent<attack_Forward>();
+    flight->MoveSpeed = 10;
+    flight->Demage = 25;
+    bullet->AddComponent<Rigidbody>()->isKinematic = true;
+    auto* ball = bullet->AddComponent<SphereCollider>();
+    ball->radius = 0.2f;
+    ball->isTrigger = true;
+    w.attack->SpecialMele.object = bullet;
+    GameObject* wolf = w.Target("wolf", "Enemy", 6);
+    wolf->AddComponent<Rigidbody>()->isKinematic = true;  // enemies move
+    auto* health = wolf->AddComponent<Health_controller>();
+    health->HitEffect.object = w.Make("spark", {100, 0, 100});
+    w.attack->SpecialAttack();
+    w.Run(1.25f);
+    GameObject* flying = nullptr;
+    for (GameObject* root : w.world.RootObjects())
+        if (root->name == "bullet_model" && root != bullet) flying = root;
+    ASSERT_NE(flying, nullptr);
+    EXPECT_NEAR(glm::length(flying->transform().position() - w.hero->transform().position()), 0, 0.5f);
+    Ref<GameObject> shot = flying;
+    w.Run(0.7f);
+    EXPECT_EQ(health->health, 75);
+    EXPECT_FALSE(shot);
+    EXPECT_EQ(CopiesOf(w.world, "spark", {0, 0.5f, 6}), 1);
 }
 
 struct Biter : NpcWorld {

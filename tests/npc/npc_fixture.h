@@ -71,6 +71,14 @@ struct NpcWorld : LevelWorld {
 // An animator controller with the bools and states the NPC scripts use.
 const AnimatorController* NpcController(const std::string& name);
 
+// Scene roots of that name standing at the point: copies made there.
+inline int CopiesOf(const World& world, const std::string& name, const Vec3& at) {
+    int n = 0;
+    for (GameObject* root : world.RootObjects())
+        n += root->name == name && glm::length(root->transform().position() - at) < 1e-3f;
+    return n;
+}
+
 inline float Flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
 }  // namespace bv::test

@@ -41,9 +41,11 @@ TEST(Race, DogFirstWinsAndStopsTheOpponent) {
     Track w;
     w.Build();
     Ref<GameObject> finish = &w.line->gameObject();
+    w.line->SuccesParticles.object = w.Make("confetti", {100, 0, 100});
     w.dog->transform().SetPosition({0, 1, 30});
     w.Step();
     EXPECT_TRUE(w.gm->levelWon());
+    EXPECT_EQ(CopiesOf(w.world, "confetti", {0, 1, 30}), 1);
     EXPECT_FALSE(w.particle->activeSelf());
     EXPECT_FALSE(w.dog->GetComponent<Player_Gravity_Move>()->autoWalk);
     auto* a = w.opponent->GetComponent<Animator>();

@@ -229,5 +229,68 @@ TEST(Triggers, ChildTriggerOfABodyMovesWithItAndNeverReportsItsOwnBody) {
     for (const auto& e : ballLog->events) EXPECT_EQ(e.find("ballVolume"), std::string::npos) << e;
 }
 
+// Arms the next checkpoint when something enters it, as checkpoints do.
+class Arming : public Behaviour {
+public:
+    Ref<GameObject> next;
+    void OnTriggerEnter(Collider&) override {
+        if (next) next->SetActive(true);
+    }
+};
+
+// Notes its first frame and what enters it, in order.
+class StartThenEnter : public Behaviour {
+public:
+    std::vector<std::string> events;
+    void Start() override { events.push_back("Start"); }
+    void OnTriggerEnter(Collider& other) override { events.push_back("enter " + other.gameObject().name); }
+};
+
+TEST(Triggers, AVolumeArmedByOneStepHasItsStartBeforeTheNextStepsEnter) {
+    PhysicsWorld w;
+    BoxCollider* first = w.Box("first", {0, 0, 0}, Vec3(4), true);
+    BoxCollider* second = w.Box("second", {0, 0, 0}, Vec3(4), true);
+    auto* log = second->gameObject().AddComponent<StartThenEnter>();
+    second->gameObject().SetActive(false);
+    first->gameObject().AddComponent<Arming>()->next = &second->gameObject();
+    GameObject* player = w.Object("player", {0, 0, 0});
+    KinematicBody(*player);
+    w.world.Step(2 * kStep);  // a slow frame: two physics steps
+    EXPECT_EQ(log->events, (std::vector<std::string>{"Start", "enter player"}));
+}
+
+TEST(Triggers, ABodyWithSeveralCollidersReportsTheOneThatOverlaps) {
+    PhysicsWorld w;
+    BoxCollider* volume = w.Box("volume", {0, 0, 0}, Vec3(2), true);
+    auto* log = volume->gameObject().AddComponent<TriggerLog>();
+    GameObject* dog = w.Object("dog", {0, 0, -10});
+    KinematicBody(*dog);  // its own box stays far away
+    GameObject* collar = w.Object("collar", {0, 0, 10}, dog);
+    collar->tag = "Player";
+    collar->AddComponent<BoxCollider>()->size = Vec3(0.5f);
+    w.Steps(1);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter collar"}));
+    dog->transform().localPosition = {0, 0, -30};
+    w.Steps(1);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter collar", "exit collar"}));
+}
+
+// Switches its own volume off at the first enter, as a one-shot pickup does.
+class OneShot : public Behaviour {
+public:
+    void OnTriggerEnter(Collider&) override { GetComponent<BoxCollider>()->SetEnabled(false); }
+};
+
+TEST(Triggers, BothSidesOfAPairHearOfItWhenTheFirstHandlerSwitchesTheVolumeOff) {
+    PhysicsWorld w;
+    BoxCollider* pickup = w.Box("pickup", {0, 0, 0}, Vec3(2), true);
+    pickup->gameObject().AddComponent<OneShot>();
+    GameObject* player = w.Object("player", {0, 0, 0});
+    KinematicBody(*player);
+    auto* log = player->AddComponent<TriggerLog>();
+    w.Steps(2);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter pickup"}));
+}
+
 }  // namespace
 }  // namespace bv::test

@@ -88,7 +88,10 @@ TEST(PlayerHealth, DeathLeavesABodyHidesTheCameraAndFailsOnceEvenForTwoHitsInAFr
     EXPECT_NEAR(glm::distance(bodies[0]->transform().position(), Vec3(3, 0, 4)), 0, 1e-4f);
     EXPECT_EQ(f.w.Clicks(), 1);  // the second hit never landed
     EXPECT_EQ(f.w.world.Find("Characters/HumanA"), nullptr);
-    f.w.Run(1.9f);
+    EXPECT_TRUE(f.w.Shown("Hurt"));
+    f.w.Run(0.5f);
+    EXPECT_FALSE(f.w.Shown("Hurt"));  // the killing hit's flash ends too
+    f.w.Run(1.4f);
     EXPECT_FALSE(f.w.Shown("HUD/FailedBox"));
     f.w.Run(0.2f);
     EXPECT_TRUE(f.w.Shown("HUD/FailedBox"));

@@ -49,7 +49,8 @@ const AnimatorController* Controller(const std::string& name) {
     for (const char* p : {"walk", "run", "flyingstart", "flyingend"}) c->Parameter(p, AnimatorParameterType::Bool);
     c->Parameter("Blend", AnimatorParameterType::Float);
     const int layer = c->AddLayer("Base");
-    for (const char* s : {"idle", "sitting", "standing", "justwalk", "sitgesture", "surprised", "Jump"}) c->State(layer, s);
+    for (const char* s : {"idle", "sitting", "standing", "justwalk", "sitgesture", "surprised", "Jump"})
+        c->State(layer, s);
     c->State(c->AddLayer("Flying", 0), "Grounded");
     return static_cast<const AnimatorController*>(Assets::Add(AnimatorController::kAssetType, std::move(c)));
 }

@@ -175,6 +175,11 @@ struct detail::RecordInfo {
         desc->fields.push_back({name, &TypeOf<M>(), &RecordFieldAddr<R, M>, new (M R::*)(member)});
         return *this;
     }
+    // The record type's name, for listings.
+    RecordInfo& Name(const char* recordName) {
+        desc->name = recordName;
+        return *this;
+    }
 };
 template <class R> using RecordInfo = detail::RecordInfo<R>;
 

@@ -81,7 +81,7 @@ std::string TypeName(const TypeDesc& t) {
         case TypeKind::Record: {
             std::string s = "{";
             for (const auto& f : t.record->fields) s += (s.size() > 1 ? ", " : "") + f.name + ": " + TypeName(*f.type);
-            return s + "}";
+            return t.record->name.empty() ? s + "}" : t.record->name + " " + s + "}";
         }
         default: return t.name;
     }

@@ -87,6 +87,7 @@ struct EnumDesc {
 };
 
 struct RecordDesc {
+    std::string name;  // the record type's own name, when it gives one (listed by `barkvale components`)
     std::vector<FieldDesc> fields;
     bool built = false;
     const FieldDesc* Find(std::string_view name) const;

@@ -9,7 +9,9 @@
 
 namespace bv {
 
-template <class T>
+// `Store` holds the values: a vector by default; a deque keeps each value in place while the table
+// grows (for values whose callbacks may add entries while they run).
+template <class T, class Store = std::vector<T>>
 class SlotTable {
 public:
     SlotTable() : values_(1), meta_(1) {}
@@ -49,7 +51,7 @@ public:
     bool used(uint32_t index) const { return meta_[index].used; }
     // Slots ever made, slot 0 included: indices run from 1 to size() - 1.
     uint32_t size() const { return static_cast<uint32_t>(values_.size()); }
-    uint32_t IndexOf(const T& value) const { return static_cast<uint32_t>(&value - values_.data()); }
+    uint32_t IndexOf(const T& value) const { return static_cast<uint32_t>(&value - values_.data()); }  // vectors
 
 private:
     struct Meta {
@@ -57,7 +59,7 @@ private:
         uint32_t nextFree = 0;
         bool used = false;
     };
-    std::vector<T> values_;
+    Store values_;
     std::vector<Meta> meta_;
     uint32_t freeHead_ = 0;
 };

@@ -528,7 +528,8 @@ bool World::LoadNow(std::string_view name, std::string* error) {
         return false;
     }
     std::string why;
-    Scene* next = builder_(*this, name, why);
+    Scene* next = nullptr;
+    GuardCallback("scene builder", nullptr, [&] { next = builder_(*this, name, why); });
     if (!next) {
         if (error) *error = why;
         return false;

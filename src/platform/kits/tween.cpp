@@ -57,7 +57,7 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
 
 bool Tween::IsRunning() const {
     const auto* s = service_ ? service_->Find(id_) : nullptr;
-    return s && service_->Alive(*s);
+    return s && service_->Alive(id_.index);
 }
 
 void Tween::Cancel() {
@@ -67,10 +67,7 @@ void Tween::Cancel() {
 
 // ---- service
 
-TweenService::TweenService() {
-    active_.reserve(64);
-    free_.reserve(64);
-}
+TweenService::TweenService() { active_.reserve(64); }
 
 TweenService::~TweenService() = default;
 
@@ -80,31 +77,23 @@ TweenService& TweenService::Of(World& world) {
 }
 
 TweenService::Slot* TweenService::Find(TweenId id) {
-    if (id.index == 0 || id.index > slots_.size()) return nullptr;
-    Slot& s = slots_[id.index - 1];
-    return s.live && s.gen == id.gen && !s.cancelled ? &s : nullptr;
+    Slot* s = slots_.Find(id.index, id.gen);
+    return s && !s->cancelled ? s : nullptr;
 }
 
 const TweenService::Slot* TweenService::Find(TweenId id) const {
     return const_cast<TweenService*>(this)->Find(id);
 }
 
-bool TweenService::Alive(const Slot& s) const {
-    if (!s.live || s.cancelled || !s.owner) return false;
+bool TweenService::Alive(uint32_t index) const {
+    const Slot& s = slots_[index];
+    if (!slots_.used(index) || s.cancelled || !s.owner) return false;
     return !s.target.WasSet() || static_cast<bool>(s.target);
 }
 
 Tween TweenService::Make(Kind kind, GameObject& owner, Component* target, Vec3 from, Vec3 to, float duration) {
-    uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        slots_.emplace_back();
-        index = static_cast<uint32_t>(slots_.size());
-    }
-    Slot& s = slots_[index - 1];
-    s.live = true;
+    const uint32_t index = slots_.Acquire();
+    Slot& s = slots_[index];
     s.cancelled = s.started = s.realTime = s.pingPong = s.backward = false;
     s.kind = kind;
     s.ease = Ease::Linear;
@@ -117,7 +106,7 @@ Tween TweenService::Make(Kind kind, GameObject& owner, Component* target, Vec3 f
     s.owner = Ref<GameObject>(&owner);
     s.target = Ref<Component>(target);
     active_.push_back(index);
-    return Tween(this, TweenId{index, s.gen});
+    return Tween(this, TweenId{index, slots_.gen(index)});
 }
 
 Tween TweenService::Value(GameObject& owner, float from, float to, float duration) {
@@ -164,7 +153,8 @@ Vec3 TweenService::Current(const Slot& s) const {
     return s.from;
 }
 
-void TweenService::Apply(Slot& s, float eased) {
+void TweenService::Apply(uint32_t index, float eased) {
+    Slot& s = slots_[index];
     // Unclamped: Back and Elastic curves overshoot the target on purpose.
     const Vec3 v = s.from + (s.to - s.from) * eased;
     GameObject& go = *s.owner.get();
@@ -176,22 +166,23 @@ void TweenService::Apply(Slot& s, float eased) {
         case Kind::GroupAlpha: static_cast<CanvasGroup*>(s.target.get())->SetAlpha(v.x); break;
         case Kind::GraphicAlpha: static_cast<Graphic*>(s.target.get())->SetAlpha(v.x); break;
     }
-    if (s.onUpdate) s.onUpdate(s.kind == Kind::Value ? v.x : eased);
+    if (s.onUpdate) {
+        const float value = s.kind == Kind::Value ? v.x : eased;
+        GuardCallback("tween OnUpdate", &go, [&] { s.onUpdate(value); });
+    }
 }
 
 bool TweenService::IsTweening(const GameObject& object) const {
-    for (uint32_t i : active_) {
-        const Slot& s = slots_[i - 1];
-        if (Alive(s) && s.owner.get() == &object) return true;
-    }
+    for (uint32_t i : active_)
+        if (Alive(i) && slots_[i].owner.get() == &object) return true;
     return false;
 }
 
 int TweenService::Cancel(const GameObject& object) {
     int n = 0;
     for (uint32_t i : active_) {
-        Slot& s = slots_[i - 1];
-        if (s.live && !s.cancelled && s.owner.get() == &object) {
+        Slot& s = slots_[i];
+        if (slots_.used(i) && !s.cancelled && s.owner.get() == &object) {
             s.cancelled = true;
             ++n;
         }
@@ -201,33 +192,31 @@ int TweenService::Cancel(const GameObject& object) {
 }
 
 void TweenService::CancelAll() {
-    for (uint32_t i : active_) slots_[i - 1].cancelled = true;
+    for (uint32_t i : active_) slots_[i].cancelled = true;
     if (!updating_) Sweep();
 }
 
 size_t TweenService::activeCount() const {
     size_t n = 0;
-    for (uint32_t i : active_) n += Alive(slots_[i - 1]) ? 1 : 0;
+    for (uint32_t i : active_) n += Alive(i) ? 1 : 0;
     return n;
 }
 
 void TweenService::Release(uint32_t index) {
-    Slot& s = slots_[index - 1];
-    s.live = false;
-    ++s.gen;
+    Slot& s = slots_[index];
     s.owner.Reset();
     s.target.Reset();
     // Dropping the callbacks lets go of what they captured; their storage is not kept anyway.
     s.onStart = nullptr;
     s.onUpdate = nullptr;
     s.onComplete = nullptr;
-    free_.push_back(index);
+    slots_.Release(index);
 }
 
 void TweenService::Sweep() {
     size_t keep = 0;
     for (uint32_t i : active_) {
-        if (Alive(slots_[i - 1])) active_[keep++] = i;
+        if (Alive(i)) active_[keep++] = i;
         else Release(i);
     }
     active_.resize(keep);
@@ -235,42 +224,49 @@ void TweenService::Sweep() {
 
 void TweenService::SampleInput() { ++frame_; }
 
-void TweenService::AfterUpdate() {
+// One frame of one tween. Its callbacks run inside the exception boundary: a throw is logged and the
+// frame goes on (an OnComplete that throws still ends its tween).
+void TweenService::Advance(uint32_t index) {
     const Clock& clock = world().clock();
+    Slot* s = &slots_[index];
+    float dt = s->realTime ? clock.unscaledDeltaTime : clock.deltaTime;
+    if (!s->started) {
+        s->delay -= dt;
+        if (s->delay > 0) return;
+        dt = -s->delay;  // the part of the frame after the delay ran out
+        s->delay = 0;
+        s->started = true;
+        s->from = Current(*s);
+        if (s->onStart) GuardCallback("tween OnStart", s->owner.get(), [&] { slots_[index].onStart(); });
+        if (!Alive(index)) return;
+        s = &slots_[index];
+    }
+    s->elapsed += dt;
+    if (s->pingPong && s->duration > 0) {
+        while (s->elapsed >= s->duration) {
+            s->elapsed -= s->duration;
+            s->backward = !s->backward;
+        }
+        const float t = s->elapsed / s->duration;
+        Apply(index, Evaluate(s->ease, s->backward ? 1 - t : t));
+        return;
+    }
+    const bool done = s->elapsed >= s->duration;
+    Apply(index, done ? 1.0f : Evaluate(s->ease, s->elapsed / s->duration));
+    if (!done || !Alive(index)) return;
+    s = &slots_[index];
+    auto complete = std::move(s->onComplete);
+    s->cancelled = true;  // finished: swept below, and no longer counts as tweening
+    if (complete) GuardCallback("tween OnComplete", s->owner.get(), complete);
+}
+
+void TweenService::AfterUpdate() {
     updating_ = true;
     // Tweens started by callbacks during this pass are appended and first move next frame.
     const size_t count = active_.size();
     for (size_t k = 0; k < count; ++k) {
         const uint32_t index = active_[k];
-        Slot* s = &slots_[index - 1];
-        if (!Alive(*s) || s->bornFrame == frame_) continue;
-        float dt = s->realTime ? clock.unscaledDeltaTime : clock.deltaTime;
-        if (!s->started) {
-            s->delay -= dt;
-            if (s->delay > 0) continue;
-            dt = -s->delay;  // the part of the frame after the delay ran out
-            s->delay = 0;
-            s->started = true;
-            s->from = Current(*s);
-            if (s->onStart) s->onStart();
-            if (!Alive(*s)) continue;
-        }
-        s->elapsed += dt;
-        if (s->pingPong && s->duration > 0) {
-            while (s->elapsed >= s->duration) {
-                s->elapsed -= s->duration;
-                s->backward = !s->backward;
-            }
-            const float t = s->elapsed / s->duration;
-            Apply(*s, Evaluate(s->ease, s->backward ? 1 - t : t));
-            continue;
-        }
-        const bool done = s->elapsed >= s->duration;
-        Apply(*s, done ? 1.0f : Evaluate(s->ease, s->elapsed / s->duration));
-        if (!done || !Alive(*s)) continue;
-        auto complete = std::move(s->onComplete);
-        s->cancelled = true;  // finished: swept below, and no longer counts as tweening
-        if (complete) complete();
+        if (Alive(index) && slots_[index].bornFrame != frame_) Advance(index);
     }
     updating_ = false;
     Sweep();

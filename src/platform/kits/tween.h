@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/slot_table.h"
 #include "platform/core/world.h"
 #include "platform/kits/easing.h"
 
@@ -99,8 +100,6 @@ private:
     friend class Tween;
     enum class Kind : uint8_t { Value, Anchored, LocalPosition, LocalScale, GroupAlpha, GraphicAlpha };
     struct Slot {
-        uint32_t gen = 1;
-        bool live = false;
         bool cancelled = false;
         bool started = false;
         bool realTime = false;
@@ -120,14 +119,15 @@ private:
     Tween Make(Kind kind, GameObject& owner, Component* target, Vec3 from, Vec3 to, float duration);
     Slot* Find(TweenId id);
     const Slot* Find(TweenId id) const;
-    bool Alive(const Slot& s) const;
+    bool Alive(uint32_t index) const;
     Vec3 Current(const Slot& s) const;
-    void Apply(Slot& s, float eased);
+    void Apply(uint32_t index, float eased);
+    void Advance(uint32_t index);
     void Release(uint32_t index);
     void Sweep();
 
-    std::deque<Slot> slots_;  // a deque: callbacks may start tweens while a slot's callback runs
-    std::vector<uint32_t> active_, free_;
+    SlotTable<Slot, std::deque<Slot>> slots_;  // a deque: callbacks may start tweens while one of them runs
+    std::vector<uint32_t> active_;
     uint64_t frame_ = 0;
     bool updating_ = false;
 };

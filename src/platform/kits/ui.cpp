@@ -1,6 +1,7 @@
 // The UI components and their assets; the UI service lives in ui_service.cpp.
 #include "platform/kits/ui.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,20 @@ bool Canvas::isRootCanvas() const {
 }
 
 // Screen pixels per canvas unit of a root canvas: its own factor times the window's scale.
+// The parent's rectangle grew by `grown`: each child's anchor point moved by its share of that, and
+// so does the child; a child stretched between anchors grows too, and its own children follow.
+static void KeepAnchors(GameObject& parent, const RectTransform& parentRect, Vec2 grown) {
+    for (GameObject* child : parent.children()) {
+        const RectTransform* rt = uikind::Find<RectTransform>(*child);
+        if (!rt) continue;
+        const Vec2 anchor = rt->anchorMin + (rt->anchorMax - rt->anchorMin) * rt->pivot;
+        const Vec2 shift = (anchor - parentRect.pivot) * grown;
+        child->transform().localPosition += Vec3(shift, 0);
+        const Vec2 childGrown = (rt->anchorMax - rt->anchorMin) * grown;
+        if (childGrown != Vec2(0)) KeepAnchors(*child, *rt, childGrown);
+    }
+}
+
 static float RootScale(const Canvas& c) {
     const UI* ui = c.world().GetService<UI>();
     return (c.scaleFactor > 0 ? c.scaleFactor : 1.0f) * (ui ? ui->screenScale() : 1.0f);
@@ -261,6 +276,8 @@ Vec2 Canvas::size() const {
 }
 
 void Canvas::FitToScreen(Vec2 screen) {
+    if (referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0)
+        scaleFactor = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     Transform& t = transform();
     const float s = RootScale(*this);
     t.SetPosition(Vec3(screen * 0.5f, 0));
@@ -268,10 +285,18 @@ void Canvas::FitToScreen(Vec2 screen) {
     Vec3 parentScale(1);
     if (const GameObject* p = gameObject().parent()) parentScale = p->transform().lossyScale();
     t.localScale = Vec3(s, s, 1) / parentScale;
-    if (auto* rt = GetComponent<RectTransform>()) {
-        rt->anchorMin = rt->anchorMax = rt->pivot = Vec2(0.5f);
-        rt->sizeDelta = screen / s;
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt) return;
+    rt->anchorMin = rt->anchorMax = rt->pivot = Vec2(0.5f);
+    rt->sizeDelta = screen / s;
+    // Scenes are written for the reference screen (or, without one, for the first screen seen).
+    if (laidOut_ == Vec2(0)) {
+        const UI* ui = world().GetService<UI>();
+        const Vec2 reference = ui ? ui->referenceResolution() : Vec2(0);
+        laidOut_ = reference.x > 0 && reference.y > 0 ? reference / (scaleFactor > 0 ? scaleFactor : 1.0f) : rt->sizeDelta;
     }
+    if (rt->sizeDelta != laidOut_) KeepAnchors(gameObject(), *rt, rt->sizeDelta - laidOut_);
+    laidOut_ = rt->sizeDelta;
 }
 
 void Canvas::Awake() {
@@ -287,7 +312,9 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::Reflect(ClassInfo<Canvas>& c) {
-    c.Field("sortOrder", &Canvas::sortOrder).Field("scaleFactor", &Canvas::scaleFactor);
+    c.Field("sortOrder", &Canvas::sortOrder)
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("referenceResolution", &Canvas::referenceResolution);
 }
 
 // ---- CanvasGroup --------------------------------------------------------------------------------

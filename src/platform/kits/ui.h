@@ -96,17 +96,25 @@ class Canvas : public Component {
 public:
     int sortOrder = 0;
     float scaleFactor = 1;  // screen pixels per canvas unit
+    // When set, a root canvas scales itself so that this many units fit the screen (its scale factor
+    // follows the window), so a layout made for one window size stays whole on a smaller one.
+    Vec2 referenceResolution{0, 0};
 
     // The canvas's size in its own units (the screen divided by the scale factor for a root canvas).
     Vec2 size() const;
     bool isRootCanvas() const;
-    // Places a root canvas over the screen (done by the UI every frame; public for tests).
+    // Places a root canvas over the screen (done by the UI every frame; public for tests). When the
+    // canvas's size changes (a window of another shape than the reference), every element keeps
+    // its offset from its anchors, so what is anchored to a corner stays in that corner.
     void FitToScreen(Vec2 screen);
 
     void Awake() override;
     void OnEnable() override;
 
     static void Reflect(ClassInfo<Canvas>& c);
+
+private:
+    Vec2 laidOut_{0, 0};  // the size the elements are placed for; 0: as the scene wrote them
 };
 
 // Fades and locks a whole subtree: the alpha multiplies every graphic under it and is kept in 0..1
@@ -306,6 +314,7 @@ public:
     void SetReferenceResolution(Vec2 size) { reference_ = size; }
     // The smaller of the screen's width and height ratios to the reference.
     float screenScale() const;
+    Vec2 referenceResolution() const { return reference_; }
 
     // The topmost raycast-target graphic under the point: canvases by sort order, then hierarchy
     // order; inactive objects, disabled graphics and canvases, and groups that let the pointer through

@@ -287,7 +287,7 @@ void UI::RemoveClickObserver(int id) {
 }
 
 void UI::NotifyClick(const Button& b) {
-    for (auto& [id, fn] : clickObservers_) fn(b);
+    for (auto& [id, fn] : clickObservers_) GuardCallback("click observer", &b.gameObject(), [&] { fn(b); });
 }
 
 void UI::AfterUpdate() { CheckTriggers(); }

@@ -103,12 +103,14 @@ struct Physics::State {
         return rb.slot_ >= 0 && rb.slot_ < static_cast<int>(rigids.size()) ? rigids[rb.slot_].get() : nullptr;
     }
 
-    Collider* ColliderOf(void* user) const {
+    // The collider behind a body's shape: a rigid body's parts are the shapes of its compound.
+    Collider* ColliderOf(void* user, int part) const {
         if (!user) return nullptr;
         auto* u = static_cast<BodyUser*>(user);
         if (u->kind == BodyUser::kCollider) return static_cast<ColliderEntry*>(u)->c;
         auto* r = static_cast<RigidEntry*>(u);
-        return r->parts.empty() ? nullptr : r->parts.front()->c;
+        if (r->parts.empty()) return nullptr;
+        return r->parts[part >= 0 && static_cast<size_t>(part) < r->parts.size() ? part : 0]->c;
     }
 
     Attachment Resolve(const Collider& c) const {
@@ -492,28 +494,29 @@ void Physics::FixedStep(float dt) {
     s.scene.Step(dt);
     for (size_t i = 0; i < s.rigids.size(); ++i) s.WriteBack(*s.rigids[i]);
 
-    // Handlers may switch colliders off, destroy them or make new ones: each side is looked up again
-    // right before it is told.
+    // Both colliders of a pair are looked up before either side is told, so a handler that switches
+    // its own volume off (or destroys it) still lets the other side hear of the pair. A side whose
+    // object a handler switched off meanwhile is not told.
     for (const phys::TriggerEvent& ev : s.scene.triggerEvents()) {
-        auto send = [&](phys::BodyId toId, phys::BodyId aboutId) {
-            Collider* to = s.ColliderOf(s.scene.user(toId));
-            Collider* about = s.ColliderOf(s.scene.user(aboutId));
+        const Ref<Collider> trigger(s.ColliderOf(s.scene.user(ev.trigger), ev.triggerPart));
+        const Ref<Collider> other(s.ColliderOf(s.scene.user(ev.other), ev.otherPart));
+        if (!trigger || !other) continue;
+        auto send = [&](Collider* to, Collider* about) {
             if (!to || !about) return;
             GameObject& target = to->gameObject();
             Rigidbody* carrier = AttachedRigidbody(*to);
             GameObject* carrierObject = carrier && &carrier->gameObject() != &target ? &carrier->gameObject() : nullptr;
-            auto deliver = [&](GameObject& go) {
+            for (GameObject* go : {&target, carrierObject}) {
+                if (!go) continue;
                 switch (ev.kind) {
-                    case phys::TriggerEvent::Enter: go.SendTriggerEnter(*about); break;
-                    case phys::TriggerEvent::Stay: go.SendTriggerStay(*about); break;
-                    case phys::TriggerEvent::Exit: go.SendTriggerExit(*about); break;
+                    case phys::TriggerEvent::Enter: go->SendTriggerEnter(*about); break;
+                    case phys::TriggerEvent::Stay: go->SendTriggerStay(*about); break;
+                    case phys::TriggerEvent::Exit: go->SendTriggerExit(*about); break;
                 }
-            };
-            deliver(target);
-            if (carrierObject && s.ColliderOf(s.scene.user(aboutId)) == about) deliver(*carrierObject);
+            }
         };
-        send(ev.trigger, ev.other);
-        send(ev.other, ev.trigger);
+        send(trigger.get(), other.get());
+        send(other.get(), trigger.get());
     }
 }
 

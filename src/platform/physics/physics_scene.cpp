@@ -8,6 +8,8 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "platform/core/slot_table.h"
+
 namespace bv::phys {
 
 namespace {
@@ -45,15 +47,13 @@ constexpr float kMaxCastDistance = 100000.0f;
 struct Pair {
     uint32_t a = 0, b = 0;  // body indices, a < b
     bool aIsTrigger = false;
+    int partA = 0, partB = 0;  // the shapes of each body that overlap
     uint64_t key() const { return (uint64_t(a) << 32) | b; }
 };
 
 }  // namespace
 
 struct Body {
-    uint32_t gen = 1;
-    uint32_t nextFree = 0;
-    bool used = false;
     bool enabled = true;
     bool inWorld = false;
     bool trigger = false;
@@ -212,20 +212,21 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 
 enum class Overlap { No, Yes, Unknown };
 
-// Convex pieces are tested with GJK alone (no penetration depth); meshes answer Unknown.
+// Convex pieces are tested with GJK alone (no penetration depth); meshes answer Unknown. For compound
+// shapes `partA` and `partB` say which child overlaps.
 Overlap ShapesOverlap(const btCollisionShape* sa, const btTransform& ta, const btCollisionShape* sb,
-                      const btTransform& tb) {
+                      const btTransform& tb, int& partA, int& partB) {
     if (sa->isCompound()) {
         const auto* c = static_cast<const btCompoundShape*>(sa);
         Overlap any = Overlap::No;
         for (int i = 0; i < c->getNumChildShapes(); ++i) {
-            const Overlap o = ShapesOverlap(c->getChildShape(i), ta * c->getChildTransform(i), sb, tb);
-            if (o == Overlap::Yes) return o;
+            const Overlap o = ShapesOverlap(c->getChildShape(i), ta * c->getChildTransform(i), sb, tb, partA, partB);
+            if (o == Overlap::Yes) return partA = i, o;
             if (o == Overlap::Unknown) any = o;
         }
         return any;
     }
-    if (sb->isCompound()) return ShapesOverlap(sb, tb, sa, ta);
+    if (sb->isCompound()) return ShapesOverlap(sb, tb, sa, ta, partB, partA);
     if (!sa->isConvex() || !sb->isConvex()) return Overlap::Unknown;
     const auto* ca = static_cast<const btConvexShape*>(sa);
     const auto* cb = static_cast<const btConvexShape*>(sb);
@@ -235,11 +236,23 @@ Overlap ShapesOverlap(const btCollisionShape* sa, const btTransform& ta, const b
     return r.distance < ca->getMargin() + cb->getMargin() ? Overlap::Yes : Overlap::No;
 }
 
+// The child of a compound shape a contact is on: the wrapper just below the object's own.
+int PartOf(const btCollisionObjectWrapper* w) {
+    while (w && w->m_parent && w->m_parent->m_parent) w = w->m_parent;
+    return w && w->m_parent ? std::max(w->m_index, 0) : 0;
+}
+
 struct AnyPenetration : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* a = nullptr;
     bool found = false;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                             const btCollisionObjectWrapper*, int, int) override {
-        if (cp.getDistance() < 0) found = true;
+    int partA = 0, partB = 0;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (found || cp.getDistance() >= 0) return 0;
+        found = true;
+        const bool swapped = w0->getCollisionObject() != a;
+        partA = PartOf(swapped ? w1 : w0);
+        partB = PartOf(swapped ? w0 : w1);
         return 0;
     }
 };
@@ -255,8 +268,7 @@ struct PhysicsScene::Impl {
     OwnerFilter ownerFilter;
     btVector3 gravity;
 
-    std::vector<Body> bodies{1};  // slot 0 unused
-    uint32_t freeHead = 0;
+    SlotTable<Body> bodies;
     size_t live = 0;
     std::vector<uint32_t> dynamicBodies;  // in the world and dynamic: drag is applied to these
 
@@ -273,17 +285,15 @@ struct PhysicsScene::Impl {
 
     ~Impl() {
         for (uint32_t i = 1; i < bodies.size(); ++i)
-            if (bodies[i].used) RemoveFromWorld(bodies[i]);
+            if (bodies.used(i)) RemoveFromWorld(bodies[i]);
     }
 
     Body* Get(BodyId id) {
-        if (id.index == 0 || id.index >= bodies.size()) return nullptr;
-        Body& b = bodies[id.index];
-        return b.used && b.gen == id.gen ? &b : nullptr;
+        return bodies.Find(id.index, id.gen);
     }
     const Body* Get(BodyId id) const { return const_cast<Impl*>(this)->Get(id); }
-    uint32_t IndexOf(const Body& b) const { return static_cast<uint32_t>(&b - bodies.data()); }
-    BodyId IdOf(const Body& b) const { return {IndexOf(b), b.gen}; }
+    uint32_t IndexOf(const Body& b) const { return bodies.IndexOf(b); }
+    BodyId IdOf(const Body& b) const { return {IndexOf(b), bodies.gen(IndexOf(b))}; }
 
     int GroupOf(const Body& b) const {
         if (!b.shape || b.descs.empty()) return 0;
@@ -516,21 +526,25 @@ struct PhysicsScene::Impl {
             if (!ta && !tb) continue;
             const bool ma = !a->isStaticObject(), mb = !b->isStaticObject();
             if (!((ta && mb) || (tb && ma))) continue;
+            int partA = 0, partB = 0;
             Overlap o = ShapesOverlap(a->getCollisionShape(), a->getWorldTransform(), b->getCollisionShape(),
-                                      b->getWorldTransform());
+                                      b->getWorldTransform(), partA, partB);
             if (o == Overlap::Unknown) {
                 AnyPenetration cb;
+                cb.a = a;
                 world.contactPairTest(a, b, cb);
                 o = cb.found ? Overlap::Yes : Overlap::No;
+                partA = cb.partA, partB = cb.partB;
             }
             if (o != Overlap::Yes) continue;
             uint32_t ia = static_cast<uint32_t>(a->getUserIndex()), ib = static_cast<uint32_t>(b->getUserIndex());
             bool aTrig = ta && mb;
             if (ia > ib) {
                 std::swap(ia, ib);
+                std::swap(partA, partB);
                 aTrig = tb && ma;
             }
-            current.push_back({ia, ib, aTrig});
+            current.push_back({ia, ib, aTrig, partA, partB});
         }
         std::sort(current.begin(), current.end(), [](const Pair& x, const Pair& y) { return x.key() < y.key(); });
         current.erase(std::unique(current.begin(), current.end(),
@@ -539,8 +553,9 @@ struct PhysicsScene::Impl {
 
         events.clear();
         auto emit = [this](const Pair& p, TriggerEvent::Kind kind) {
-            const BodyId a{p.a, bodies[p.a].gen}, b{p.b, bodies[p.b].gen};
-            events.push_back(p.aIsTrigger ? TriggerEvent{kind, a, b} : TriggerEvent{kind, b, a});
+            const BodyId a{p.a, bodies.gen(p.a)}, b{p.b, bodies.gen(p.b)};
+            events.push_back(p.aIsTrigger ? TriggerEvent{kind, a, b, p.partA, p.partB}
+                                          : TriggerEvent{kind, b, a, p.partB, p.partA});
         };
         size_t i = 0, j = 0;
         while (i < current.size() || j < previous.size()) {
@@ -614,16 +629,8 @@ PhysicsScene::~PhysicsScene() = default;
 
 BodyId PhysicsScene::Create(const BodyDesc& desc) {
     Impl& m = *impl_;
-    uint32_t index;
-    if (m.freeHead) {
-        index = m.freeHead;
-        m.freeHead = m.bodies[index].nextFree;
-    } else {
-        index = static_cast<uint32_t>(m.bodies.size());
-        m.bodies.emplace_back();
-    }
+    const uint32_t index = m.bodies.Acquire();
     Body& b = m.bodies[index];
-    b.used = true;
     b.enabled = true;
     b.inWorld = false;
     b.trigger = desc.trigger;
@@ -641,7 +648,7 @@ BodyId PhysicsScene::Create(const BodyDesc& desc) {
     const btTransform pose = ToBt(desc.position, glm::normalize(desc.rotation));
     m.Rebuild(b, &pose);
     ++m.live;
-    return {index, b.gen};
+    return {index, m.bodies.gen(index)};
 }
 
 void PhysicsScene::Destroy(BodyId id) {
@@ -658,11 +665,8 @@ void PhysicsScene::Destroy(BodyId id) {
     b->meshIndices.clear();
     b->descs.clear();
     b->placeholder.reset();
-    b->used = false;
     b->user = nullptr;
-    ++b->gen;
-    b->nextFree = m.freeHead;
-    m.freeHead = id.index;
+    m.bodies.Release(id.index);
     --m.live;
 }
 
@@ -1061,7 +1065,7 @@ bool PhysicsScene::Raycast(const Vec3& origin, const Vec3& direction, float maxD
     if (!cb.hasHit()) return false;
     const auto* o = cb.m_collisionObject;
     const uint32_t idx = static_cast<uint32_t>(o->getUserIndex());
-    hit.body = {idx, m.bodies[idx].gen};
+    hit.body = {idx, m.bodies.gen(idx)};
     hit.user = m.bodies[idx].user;
     hit.distance = cb.m_closestHitFraction * dist;
     return true;
@@ -1097,7 +1101,7 @@ bool PhysicsScene::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     m.world.convexSweepTest(&sphere, a, b, cb);
     if (!cb.hitObject) return false;
     const uint32_t idx = static_cast<uint32_t>(cb.hitObject->getUserIndex());
-    hit.body = {idx, m.bodies[idx].gen};
+    hit.body = {idx, m.bodies.gen(idx)};
     hit.user = m.bodies[idx].user;
     hit.part = cb.part;
     hit.point = FromBt(cb.point);

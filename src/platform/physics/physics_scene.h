@@ -81,6 +81,7 @@ struct TriggerEvent {
     Kind kind = Enter;
     BodyId trigger;  // a trigger of the pair (the lower id when both are)
     BodyId other;
+    int triggerPart = 0, otherPart = 0;  // which shape of each body overlaps (the last one that did, on exit)
 };
 
 // A capsule standing upright: position is its centre.

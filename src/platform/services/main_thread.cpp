@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/core/boundary.h"
 
 namespace bv {
 namespace {
@@ -69,15 +68,7 @@ void MainThread::Drain(double now) {
     }
     // `waiting` stays in posting order (appends, order-keeping compaction), so `work` is too: a
     // delayed task that falls due with younger ones still runs before them.
-    for (Entry& e : q.work) {
-        try {
-            e.task();
-        } catch (const std::exception& ex) {
-            LogError(std::string("main-thread task failed: ") + ex.what());
-        } catch (...) {
-            LogError("main-thread task failed: unknown exception");
-        }
-    }
+    for (Entry& e : q.work) GuardCallback("main-thread task", nullptr, e.task);
     q.work.clear();
     q.draining = false;
 }

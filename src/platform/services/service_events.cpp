@@ -1,12 +1,11 @@
 #include "platform/services/service_events.h"
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/core/log.h"
+#include "platform/core/boundary.h"
 
 namespace bv {
 namespace {
@@ -60,13 +59,7 @@ void EmitServiceEvent(const ServiceEvent& event) {
     for (size_t i = 0; i < count; ++i) {
         Entry* e = l.list[i].get();
         if (e->id == 0) continue;
-        try {
-            e->fn(event);
-        } catch (const std::exception& ex) {
-            LogError(std::string("service listener failed: ") + ex.what());
-        } catch (...) {
-            LogError("service listener failed: unknown exception");
-        }
+        GuardCallback("service listener", nullptr, [&] { e->fn(event); });
     }
     if (--l.emitting == 0 && l.removed) {
         std::erase_if(l.list, [](const std::unique_ptr<Entry>& e) { return e->id == 0; });

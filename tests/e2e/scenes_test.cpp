@@ -1,0 +1,108 @@
+// The game's own scenes (content/scenes): each loads through the scene loader and runs a few hundred
+// headless frames without a warning or an error; the gameplay scene starts a Family level with the
+// right branch, character and intro, and every screen keeps its layout on a smaller window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/scene/scene_loader.h"
+#include "support/level_fixture.h"
+
+namespace bv {
+namespace {
+
+// A level-fixture world that loads the shipped content instead of the code-built gameplay scene.
+struct ContentWorld : test::LevelWorld {
+    ContentWorld() {
+        const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+        if (!std::getenv("BV_CONTENT")) Assets::SetContentDir((root / "content").string());
+        SceneLoader::Of(world).UseAsSceneBuilder();
+    }
+    // Every scene after "splash" finds the objects that splash keeps for the whole run (the ad
+    // controller, the loading panel, the music player), so they are made first, as in the game.
+    bool LoadScene(const std::string& name) {
+        SceneLoader& loader = SceneLoader::Of(world);
+        if (name != "splash" && !loader.LoadNow("splash")) return false;
+        const bool loaded = loader.LoadNow(name);
+        EXPECT_TRUE(loaded) << name << ": " << (loader.errors().empty() ? "" : loader.errors()[0].message);
+        return loaded;
+    }
+    std::string Troubles() const {
+        std::string s;
+        for (const auto& l : log.lines())
+            if (l.level == LogLevel::Warning || l.level == LogLevel::Error) s += l.text + "\n";
+        return s;
+    }
+};
+
+TEST(GameScenes, EachLoadsAndRunsWithoutWarnings) {
+    for (const char* name : {"splash", "Menu", "Shop", "LevelSelection", "ModeSelect", "Loading", "gameplay"}) {
+        ContentWorld w;
+        if (!w.LoadScene(name)) continue;
+        w.Step(300);
+        EXPECT_EQ(w.Troubles(), "") << name;
+    }
+}
+
+TEST(GameScenes, GameplayStartsEachFamilyLevelWithItsCharacterAndIntro) {
+    struct Row {
+        int level;
+        const char* character;  // the roster entry the level's preset picks
+        const char* firstTask;
+    };
+    for (const Row& row : {Row{0, "Characters/Dad", "Levels/Family/00/Lead"}, Row{1, "Characters/Dad", "Levels/Family/01/Bag"},
+                           Row{2, "Characters/Mum", "Levels/Family/02/Talk"}}) {
+        ContentWorld w;
+        w.Select(0, row.level);
+        if (!w.LoadScene("gameplay")) continue;
+        w.Step(2);
+        const std::string branch = "Levels/Family/0" + std::to_string(row.level);
+        EXPECT_TRUE(w.Shown(branch)) << row.level;
+        EXPECT_TRUE(w.Shown(row.firstTask)) << row.level;
+        EXPECT_TRUE(w.Shown(row.character)) << row.level;
+        EXPECT_TRUE(w.Shown("Cameras/Intro")) << row.level;
+        EXPECT_FALSE(w.Shown("Cameras/Follow")) << row.level;
+        EXPECT_FALSE(w.world.Find("HUD/Buttons")->GetComponent<Canvas>()->enabled()) << "controls wait, level " << row.level;
+        EXPECT_FALSE(w.Shown("HUD/Buttons/Joystick")) << row.level;
+        for (int other = 0; other < 3; ++other)
+            if (other != row.level) {
+                EXPECT_FALSE(w.Shown("Levels/Family/0" + std::to_string(other))) << row.level;
+            }
+        w.Run(3.5f);  // the intro flight ends in the instruction box
+        EXPECT_TRUE(w.Shown("HUD/Boxes/InfoBox")) << row.level;
+        EXPECT_TRUE(w.Shown("Cameras/Follow")) << row.level;
+        EXPECT_NE(w.world.Find("HUD/Boxes/InfoBox/Text")->GetComponent<Text>()->text, "") << row.level;
+        w.world.Find("HUD/Boxes/InfoBox/Ok")->GetComponent<Button>()->Click();
+        w.Step();
+        EXPECT_TRUE(w.world.Find("HUD/Buttons")->GetComponent<Canvas>()->enabled()) << row.level;
+        EXPECT_TRUE(w.Shown("HUD/Buttons/Joystick")) << row.level;
+        EXPECT_EQ(w.Troubles(), "") << row.level;
+    }
+}
+
+// Every element of every screen stays inside a 4:3 window and a small 16:9 one.
+TEST(GameScenes, ScreensFitSmallerWindows) {
+    for (Vec2 screen : {Vec2(800, 600), Vec2(854, 480)}) {
+        for (const char* name : {"Menu", "Shop", "LevelSelection", "Loading", "gameplay"}) {
+            ContentWorld w;
+            w.world.GetService<UI>()->SetScreenSize(screen);
+            if (!w.LoadScene(name)) continue;
+            w.Step(2);
+            std::vector<DrawItem> items;
+            w.world.GetService<UI>()->CollectDrawList(items);
+            for (const DrawItem& it : items) {
+                const GameObject& go = it.image ? it.image->gameObject() : it.text->gameObject();
+                // backgrounds and dimmers overhang the screen on purpose
+                if (it.rect.max.x - it.rect.min.x >= screen.x * 0.99f) continue;
+                EXPECT_GE(it.rect.min.x, -0.5f) << name << " " << go.Path() << " at " << screen.x;
+                EXPECT_LE(it.rect.max.x, screen.x + 0.5f) << name << " " << go.Path() << " at " << screen.x;
+                EXPECT_GE(it.rect.min.y, -0.5f) << name << " " << go.Path() << " at " << screen.x;
+                EXPECT_LE(it.rect.max.y, screen.y + 0.5f) << name << " " << go.Path() << " at " << screen.x;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bv

@@ -144,7 +144,7 @@ void AutoPlayer::Decide(GameManager& gm) {
     }
     GameObject* player = ActiveCharacter(world(), gm);
     if (next && player) {
-        if (walker_.Toward(world(), *player, *next, 1) == Walker::Step::Walking) return Aim(Goal::WalkTo, next);
+        if (walker_.Toward(world(), *player, *next, 1, Reach::Centre) == Walker::Step::Walking) return Aim(Goal::WalkTo, next);
         entered_.emplace_back(next);
         return Aim(Goal::TaskRunning, next);
     }

@@ -1,4 +1,5 @@
 // `barkvale autoplay`: one level played headless by the bot, on a fresh store or a given save.
+#include <algorithm>
 #include <ostream>
 
 #include "autoplay.h"
@@ -78,11 +79,11 @@ int RunAutoplay(const std::vector<std::string>& given, std::ostream& out, std::o
         }
     args.insert(args.begin(), "--headless");
     RunOptions options;
-    options.scene = "gameplay";
     if (!ParseRunOptions(args, true, options, error)) {
         err << prefix << error << "; see barkvale autoplay --help\n";
         return 2;
     }
+    if (std::find(args.begin(), args.end(), "--scene") == args.end()) options.scene = "gameplay";
     options.command = "autoplay";
     std::vector<std::string> tried;
     options.content = FindContentDir(options.content, options.scene, tried);

@@ -37,7 +37,7 @@ bool Inside(const phys::ShapeDesc& s, const Vec3& local, float margin) {
 
 }  // namespace
 
-int InsideTrigger(const GameObject& target, const GameObject& player) {
+int InsideTrigger(const GameObject& target, const GameObject& player, Reach reach) {
     float radius = 0, half = 0;
     Vec3 centre = player.transform().position();
     if (const auto* cc = player.GetComponent<CharacterController>()) {
@@ -46,6 +46,7 @@ int InsideTrigger(const GameObject& target, const GameObject& player) {
         half = std::max(0.0f, cc->height * std::fabs(scale.y) * 0.5f - radius);
         centre = player.transform().TransformPoint(cc->center);
     }
+    if (reach == Reach::Centre) radius = 0;
     int found = -1;
     auto visit = [&](auto& self, const GameObject& go) -> bool {
         if (!go.activeInHierarchy()) return false;
@@ -88,11 +89,12 @@ Vec3 Walker::Heading(World& world, const Vec3& from, const Vec3& to, const Vec3&
     return straight;
 }
 
-Walker::Step Walker::Toward(World& world, const GameObject& player, const GameObject& target, float within) {
+Walker::Step Walker::Toward(World& world, const GameObject& player, const GameObject& target, float within,
+                            Reach reach) {
     const Vec3 from = player.transform().position();
     const Vec3 to = Flat(target.transform().position() - from);
     distance_ = glm::length(to);
-    const int inside = InsideTrigger(target, player);
+    const int inside = InsideTrigger(target, player, reach);
     outsideTrigger_ = inside == 0;
     if (inside == 1 || (inside == -1 && distance_ <= within)) {
         Stop(world);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/program_run.h"
+#include "e2e/content_guard.h"
 #include "autoplay.h"
 #include "platform/prefs/prefs.h"
 #include "session.h"
@@ -13,6 +14,8 @@
 namespace bv {
 namespace {
 
+using Autoplay = test::KeepsContentDir;
+using EndToEnd = test::KeepsContentDir;
 using test::FixturesDir;
 using test::RunProgram;
 
@@ -24,7 +27,7 @@ struct AutoplayCase {
     const char* says;  // in the standard output when won, else in the error output
 };
 
-TEST(Autoplay, PlaysFixtureLevelsAndSaysWhyItStopped) {
+TEST_F(Autoplay, PlaysFixtureLevelsAndSaysWhyItStopped) {
     const AutoplayCase cases[] = {
         // Round a wall on the mesh, the action button, a two-line dialogue.
         {"e2e", "Gameplay", {"--mode", "0", "--level", "0"}, 0, "won Family level 0 in 5."},
@@ -53,7 +56,7 @@ TEST(Autoplay, PlaysFixtureLevelsAndSaysWhyItStopped) {
     }
 }
 
-TEST(Autoplay, WritesTheLevelsProgressToTheSave) {
+TEST_F(Autoplay, WritesTheLevelsProgressToTheSave) {
     const std::string save = ::testing::TempDir() + "autoplay_save.db";
     std::remove(save.c_str());
     const auto r = RunProgram({"autoplay", "--content", FixturesDir() + "/e2e", "--scene", "Gameplay", "--mode", "0",
@@ -67,7 +70,7 @@ TEST(Autoplay, WritesTheLevelsProgressToTheSave) {
 }
 
 // The walk of a new player: clicks by the script, level 0 by the bot, then Next.
-TEST(EndToEnd, FromTheSplashThroughLevelZeroToLevelOne) {
+TEST_F(EndToEnd, FromTheSplashThroughLevelZeroToLevelOne) {
     RunOptions options;
     options.headless = true;
     options.content = FixturesDir() + "/e2e";

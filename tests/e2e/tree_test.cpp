@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "app/program_run.h"
+#include "e2e/content_guard.h"
 
 namespace bv {
 namespace {
 
+using Tree = test::KeepsContentDir;
 using test::FixturesDir;
 using test::RunProgram;
 
-test::ProgramResult Tree(std::vector<std::string> more) {
+test::ProgramResult RunTree(std::vector<std::string> more) {
     std::vector<std::string> args = {"tree", "--content", FixturesDir() + "/e2e", "--scene", "Gameplay"};
     args.insert(args.end(), more.begin(), more.end());
     return RunProgram(args);
@@ -20,8 +22,8 @@ void ExpectHolds(const std::string& text, const std::vector<std::string>& parts)
     for (const std::string& p : parts) EXPECT_NE(text.find(p), std::string::npos) << "missing: " << p;
 }
 
-TEST(Tree, ListsTheSceneAsLoadedWithReferencesAsPaths) {
-    const auto json = Tree({"--json"});
+TEST_F(Tree, ListsTheSceneAsLoadedWithReferencesAsPaths) {
+    const auto json = RunTree({"--json"});
     ASSERT_EQ(json.code, 0) << json.err;
     ExpectHolds(json.out, {
         // The level branch is off until the level controller's first frame; its step is on in it.
@@ -38,17 +40,17 @@ TEST(Tree, ListsTheSceneAsLoadedWithReferencesAsPaths) {
         R"("size": [8, 2, 0.5])",
     });
 
-    const auto text = Tree({});
+    const auto text = RunTree({});
     ASSERT_EQ(text.code, 0) << text.err;
     ExpectHolds(text.out, {"\nLevels/Family/00  inactive\n", "\nLevels/Family/00/Lead  inactive in hierarchy\n  BoxCollider\n",
                            "\nWall  tag Wall\n", "    NextParticle: \"Levels/Family/00/Talk\"\n"});
 
     // After the first frame the saved level's branch is on.
-    const auto played = Tree({"--frames", "1"});
+    const auto played = RunTree({"--frames", "1"});
     ExpectHolds(played.out, {"\nLevels/Family/00\n", "\nLevels/Family/01  inactive\n"});
 }
 
-TEST(Tree, RefusesWhatItCannotShow) {
+TEST_F(Tree, RefusesWhatItCannotShow) {
     const struct {
         std::vector<std::string> args;
         const char* says;
@@ -58,7 +60,7 @@ TEST(Tree, RefusesWhatItCannotShow) {
         {{"--bogus"}, "--bogus"},
     };
     for (const auto& c : cases) {
-        const auto r = Tree(c.args);
+        const auto r = RunTree(c.args);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }

@@ -1,6 +1,8 @@
 // The engine's per-frame costs: every-frame dispatch per active component against a raw loop of
-// virtual calls, inactive objects, sequence resumes, delayed calls, and an idle frame. Each benchmark
-// also reports heap allocations per frame in steady state ("allocs/frame").
+// virtual calls, inactive objects, sequences resumed every frame and sequences in timed waits,
+// delayed calls falling due at many different times, and an idle frame with and without the
+// runtime's services. Each benchmark also reports heap allocations per frame in steady state
+// ("allocs/frame", operator new and malloc).
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/runtime/runtime.h"
 
 namespace bv {
 namespace {
@@ -75,13 +78,23 @@ void BM_InactiveObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_InactiveObjects);
 
+// A frame of an empty scene with every service the game runs with (UI, input, tweens, physics,
+// navigation, the main-thread queue, the scene loader).
 void BM_IdleFrame(benchmark::State& state) {
     World w;
+    InstallPlatformServices(w);
     RunFrames(state, w, 1);
 }
 BENCHMARK(BM_IdleFrame);
 
-void BM_SequenceResume(benchmark::State& state) {
+void BM_IdleFrameWithoutServices(benchmark::State& state) {
+    World w;
+    RunFrames(state, w, 1);
+}
+BENCHMARK(BM_IdleFrameWithoutServices);
+
+// n sequences, each resumed every frame (a NextFrame loop).
+void BM_SequencesResumedEveryFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     World w;
     for (int i = 0; i < n; ++i) {
@@ -90,12 +103,40 @@ void BM_SequenceResume(benchmark::State& state) {
     }
     RunFrames(state, w, n);
 }
-BENCHMARK(BM_SequenceResume)->Arg(1000);
+BENCHMARK(BM_SequencesResumedEveryFrame)->Arg(1000);
 
-// Each frame fires n delayed calls and schedules n more.
+// n sequences in timed waits of 0.1 to 2 s: each frame a few fall due and wait again; the items are
+// the sequences waiting.
+struct TimedWaiter : Behaviour {
+    float wait = 1;
+    int resumes = 0;
+    Sequence Loop() {
+        while (true) {
+            co_await WaitSeconds(wait);
+            ++resumes;
+        }
+    }
+};
+BV_REGISTER_COMPONENT(TimedWaiter);
+
+void BM_SequencesInTimedWaits(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    World w;
+    for (int i = 0; i < n; ++i) {
+        auto* c = w.CreateObject("s")->AddComponent<TimedWaiter>();
+        c->wait = 0.1f + 1.9f * static_cast<float>(i % 97) / 96.0f;
+        c->StartSequence(c->Loop());
+    }
+    RunFrames(state, w, n);
+}
+BENCHMARK(BM_SequencesInTimedWaits)->Arg(1000)->Arg(10000);
+
+// n components, each calling itself again after its own delay of 1 to 120 frames: many different
+// due times, some falling due every frame; the items are the calls pending.
 struct Rescheduler : Behaviour {
-    void Again() { Invoke("Again", 0); }
-    void Start() override { Invoke("Again", 0); }
+    float delay = 0.1f;
+    void Again() { Invoke(&Rescheduler::Again, delay); }
+    void Start() override { Invoke(&Rescheduler::Again, delay); }
     static void Reflect(ClassInfo<Rescheduler>& c) { c.Operation("Again", &Rescheduler::Again); }
 };
 BV_REGISTER_COMPONENT(Rescheduler);
@@ -103,17 +144,18 @@ BV_REGISTER_COMPONENT(Rescheduler);
 void BM_DelayedCalls(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     World w;
-    for (int i = 0; i < n; ++i) w.CreateObject("c")->AddComponent<Rescheduler>();
+    for (int i = 0; i < n; ++i)
+        w.CreateObject("c")->AddComponent<Rescheduler>()->delay = static_cast<float>(1 + i % 120) * kDt;
     RunFrames(state, w, n);
 }
-BENCHMARK(BM_DelayedCalls)->Arg(1000);
+BENCHMARK(BM_DelayedCalls)->Arg(1000)->Arg(10000);
 
 // Many calls pending far in the future: a frame with nothing due stays O(1).
 void BM_PendingButNotDue(benchmark::State& state) {
     World w;
     for (int i = 0; i < 10000; ++i) {
         auto* c = w.CreateObject("c")->AddComponent<Waiter>();
-        c->Invoke("Ping", 1e6f);
+        c->Invoke(&Waiter::Ping, 1e6f);
     }
     RunFrames(state, w, 1);
 }

@@ -2,6 +2,8 @@
 // navigation bake, and the per-call costs the game pays most (a capsule move, a ray).
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -87,7 +89,7 @@ struct TriggerLevel {
 void BM_PhysicsStep_100Triggers_50DynamicBodies(benchmark::State& state) {
     TriggerLevel level(true);
     const int before = level.Events();
-    for (auto _ : state) level.world.Step(kDt);  // one physics step per frame
+    bench::RunFrames(state, [&] { level.world.Step(kDt); });  // one physics step per frame
     state.counters["bodies"] = static_cast<double>(Physics::Of(level.world).scene().bodyCount());
     state.counters["enters+exits/step"] = double(level.Events() - before) / double(state.iterations());
     state.counters["overlaps"] = static_cast<double>(Physics::Of(level.world).scene().overlapCount());
@@ -98,10 +100,10 @@ void BM_PhysicsStep_100Triggers_50KinematicBodies(benchmark::State& state) {
     TriggerLevel level(false);
     const int before = level.Events();
     int frame = 0;
-    for (auto _ : state) {
+    bench::RunFrames(state, [&] {
         level.MoveKinematic(++frame);
         level.world.Step(kDt);
-    }
+    });
     state.counters["enters+exits/step"] = double(level.Events() - before) / double(state.iterations());
 }
 BENCHMARK(BM_PhysicsStep_100Triggers_50KinematicBodies)->Unit(benchmark::kMicrosecond);
@@ -178,10 +180,10 @@ void BM_CharacterMove(benchmark::State& state) {
     cc->radius = 0.4f;
     cc->height = 1.8f;
     float a = 0;
-    for (auto _ : state) {
+    bench::RunFrames(state, [&] {
         a += 0.01f;
         cc->Move(Vec3(std::cos(a), 0, std::sin(a)) * 0.08f + Vec3(0, -0.05f, 0));
-    }
+    });
 }
 BENCHMARK(BM_CharacterMove)->Unit(benchmark::kMicrosecond);
 

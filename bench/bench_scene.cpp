@@ -130,18 +130,25 @@ Files& TheFiles() {
     return files;
 }
 
-// The first load of the scene in a run (cold: read from disk) and a later one (the scene is kept).
+// The first load of the scene in a run (cold: read from disk) and a later one (the scene is kept),
+// each into a fresh world: the teardown of the previous copy is not part of the timing.
 void BM_LoadScene1000(benchmark::State& state) {
     TheFiles();
     const bool cold = state.range(0) == 0;
-    World world;
-    SceneLoader& loader = SceneLoader::Of(world);
+    auto world = std::make_unique<World>();
     for (auto _ : state) {
+        state.PauseTiming();
+        world = std::make_unique<World>();
+        SceneLoader& loader = SceneLoader::Of(*world);
         if (cold) SceneLoader::ForgetReadScenes();
+        state.ResumeTiming();
         if (!loader.LoadNow("level1000")) {
             state.SkipWithError(JoinErrors(loader.errors()).c_str());
             break;
         }
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
     }
     state.counters["per_object"] =
         benchmark::Counter(1000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

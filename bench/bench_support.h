@@ -1,5 +1,6 @@
-// Shared by the benchmark programs: a count of heap allocations made by the whole program, and the
-// frame loop that reports how many a steady state makes per frame (the target is none).
+// Shared by the benchmark programs: a count of heap allocations made by the whole program (operator
+// new and malloc, tests/support/alloc_counter.h), and the frame loop that reports how many a steady
+// state makes per frame (the target is none).
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -7,11 +8,11 @@ namespace bv::bench {
 
 long Allocations();
 
-// Runs `frame` in the benchmark loop after a short warm-up (pools and scratch lists grow there) and
+// Runs `frame` in the benchmark loop after a warm-up of 150 frames (pools and scratch lists grow there) and
 // reports the allocations per frame as "allocs/frame". Returns the number of frames run.
 template <class F>
 long RunFrames(benchmark::State& state, F&& frame) {
-    for (int i = 0; i < 10; ++i) frame();
+    for (int i = 0; i < 150; ++i) frame();  // longer than the slowest cycle a benchmark runs
     const long before = Allocations();
     long frames = 0;
     for (auto _ : state) {

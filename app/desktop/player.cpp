@@ -229,6 +229,10 @@ public:
                     keyMove_ = padMove_ = padLook_ = Vec2(0);
                     leftOnUi_ = leftLook_ = rightLook_ = false;
                 }
+                // Minimising and restoring the window is the game going to the background and back
+                // (the app-open ad shows on the return).
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::SimulatePause(true);
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::SimulatePause(false);
                 return;
             default: return;
         }
@@ -482,7 +486,7 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
             const Uint64 now = SDL_GetPerformanceCounter();
             const float real = static_cast<float>(static_cast<double>(now - last) / static_cast<double>(freq));
             last = now;
-            const float dt = options.fixedDt ? options.dt : std::clamp(real, 0.0f, 1.0f / 3.0f);
+            const float dt = options.fixedDt ? options.dt : real;  // the world's clock clamps the game step
 
             input.Update(dt, io.WantCaptureKeyboard);
             ui.SetScreenSize(window);

@@ -1,11 +1,11 @@
 #include "npc/motion.h"
 
 #include "level/game_manager.h"
-#include "level/progress_keys.h"
 #include "platform/media/animator.h"
 #include "platform/media/render.h"
 #include "platform/physics/collider.h"
 #include "player/player_camera.h"
+#include "player/roster_slots.h"
 
 namespace bv {
 
@@ -127,7 +127,7 @@ void ThrowObject::LerpToTargetPosition() { StartSequence(Collapse()); }
 
 Sequence ThrowObject::Collapse() {
     co_await WaitSeconds(1);
-    if (auto* a = GetComponent<Animator>()) a->SetTrigger("Death");
+    if (auto* a = CharacterAnimator(&gameObject())) a->SetTrigger("Death");
     if (Starparticles) Starparticles->SetActive(true);
     if (Girl) Girl->SetActive(true);
 }

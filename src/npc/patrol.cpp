@@ -5,6 +5,7 @@
 #include "platform/media/animator.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
+#include "player/roster_slots.h"
 
 namespace bv {
 
@@ -13,7 +14,7 @@ constexpr float kArrived = 0.5f;  // metres left at which a patrol takes its nex
 
 void SetAnimatorBool(GameObject* go, const char* name, bool value) {
     if (!go) return;
-    if (auto* a = go->GetComponent<Animator>()) a->SetBool(name, value);
+    if (auto* a = CharacterAnimator(go)) a->SetBool(name, value);
 }
 }  // namespace
 
@@ -76,7 +77,7 @@ void Patrolling_AI_Bot::Start() {
         agent->acceleration = walk_speed;
         agent->stoppingDistance = stoping_distance;
     }
-    Anim = GetComponent<Animator>();
+    Anim = CharacterAnimator(&gameObject());
     if (Anim) Anim->SetBool("walk", true);
     if (!waypoints.empty()) Target = waypoints[0];
 }
@@ -142,14 +143,14 @@ void patroloff::OnTriggerEnter(Collider& other) {
 
 void patroloff::Idle() {
     if (!pharma) return;
-    if (auto* a = pharma->GetComponent<Animator>()) a->Play("stop");
+    if (auto* a = CharacterAnimator(pharma.get())) a->Play("stop");
     if (auto* walk = pharma->GetComponent<playanimation>()) walk->SetEnabled(false);
 }
 
 void patroloff::patrolon() {
     if (!pharma) return;
     if (auto* walk = pharma->GetComponent<playanimation>()) walk->SetEnabled(true);
-    if (auto* a = pharma->GetComponent<Animator>()) a->Play("justwalk");
+    if (auto* a = CharacterAnimator(pharma.get())) a->Play("justwalk");
     SetPatrolEnabled(pharma.get(), true);
 }
 

@@ -32,7 +32,7 @@ void StopRunner(GameObject* runner, bool keepAnimator) {
     if (auto* agent = runner->GetComponent<NavMeshAgent>()) agent->SetEnabled(false);
     SetPatrolEnabled(runner, false);
     if (keepAnimator) return;
-    if (auto* a = runner->GetComponent<Animator>()) a->SetEnabled(false);
+    if (auto* a = CharacterAnimator(runner)) a->SetEnabled(false);
 }
 
 // ---- Traffic_Car ----------------------------------------------------------------------------------
@@ -112,7 +112,7 @@ void RaceStart::StarRace() {
     if (!Opp_Player) return;
     SetPatrolEnabled(Opp_Player.get(), true);
     if (auto* agent = Opp_Player->GetComponent<NavMeshAgent>()) agent->SetEnabled(true);
-    if (auto* a = Opp_Player->GetComponent<Animator>()) a->SetEnabled(true);
+    if (auto* a = CharacterAnimator(Opp_Player.get())) a->SetEnabled(true);
 }
 
 // ---- RaceResult -----------------------------------------------------------------------------------
@@ -149,9 +149,9 @@ void RaceResult::DogWins(GameObject& dog) {
     Instantiate(SuccesParticles, dog.transform().position(), dog.transform().rotation());
     if (auto* mover = dog.GetComponent<Player_Gravity_Move>()) mover->autoWalk = false;
     if (Oppenent) {
-        if (auto* a = Oppenent->GetComponent<Animator>()) a->Play("idl");
+        if (auto* a = CharacterAnimator(Oppenent.get())) a->Play("idl");
         StopRunner(Oppenent.get(), true);
-        if (auto* a = Oppenent->GetComponent<Animator>()) a->SetBool("run", false);
+        if (auto* a = CharacterAnimator(Oppenent.get())) a->SetBool("run", false);
     }
     world().Destroy(&gameObject());
 }

@@ -188,6 +188,15 @@ TEST_F(Runner, ScriptedClickIsTracedAndExpectationsPass) {
     EXPECT_FALSE(has(R"("kind":"deactivated")")) << "objects that go with their scene are not deactivated";
 }
 
+// A screenshot shows the frame as it stands at its step: the steps after it wait for the next frame
+// (headless runs skip the picture itself, and keep the timing).
+TEST_F(Runner, StepsAfterAScreenshotComeInTheNextFrame) {
+    const Result r = Run(Headless({"--trace", "-"}), "- wait: 2 frames\n- screenshot: s.png\n- click: Canvas/Reward\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(R"({"frame":4,"time":0.0667,"kind":"click","object":"Canvas/Reward"})"), std::string::npos)
+        << r.out;
+}
+
 TEST_F(Runner, HeldInputReachesTheGameInTheSameFrame) {
     const Result r = Run(Headless({}),
                          "- tap: Jump\n"

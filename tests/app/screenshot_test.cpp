@@ -121,5 +121,18 @@ TEST_F(Window, AScreenshotStepLeavesOtherFilesAlone) {
         << test::ReadBytes(dir_.File("log.txt"));
 }
 
+// `run` without --headless is `play`; without a display it says which word was missing.
+TEST_F(Window, RunWithoutADisplayAsksForHeadless) {
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + program_ +
+                                " run --frames 1 --content " + fixtures_ + "/app --scene screenshot --save " +
+                                dir_.File("prefs.db") + " > " + dir_.File("log.txt") + " 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    EXPECT_NE(test::ReadBytes(dir_.File("log.txt")).find("barkvale run: no display to open a window on (DISPLAY and "
+                                                         "WAYLAND_DISPLAY are unset); add --headless"),
+              std::string::npos)
+        << test::ReadBytes(dir_.File("log.txt"));
+}
+
 }  // namespace
 }  // namespace bv

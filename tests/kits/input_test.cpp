@@ -115,7 +115,7 @@ TEST(InputLatch, APressIsSeenByExactlyOnePhysicsStep) {
     }
 }
 
-TEST(InputLatch, APressDuringPauseWaitsForTheFirstStepAfterIt) {
+TEST(InputLatch, APressMadeWhilePausedExpiresInsteadOfReachingTheFirstStepAfterThePause) {
     World world;
     world.AddService<Input>();
     auto* probe = world.CreateObject("p")->AddComponent<FireProbe>();
@@ -124,9 +124,21 @@ TEST(InputLatch, APressDuringPauseWaitsForTheFirstStepAfterIt) {
     Input::TapButton("Fire1");
     world.StepFrames(5, 0.02f);
     EXPECT_EQ(probe->stepsSeeingDown, 0);
-    EXPECT_EQ(probe->framesSeeingDown, 1);
+    EXPECT_EQ(probe->framesSeeingDown, 1);  // the frame still sees it
     world.SetTimeScale(1);
     world.StepFrames(3, 0.02f);
+    EXPECT_EQ(probe->stepsSeeingDown, 0);
+    // A press in the last paused frame, right before the unpause, expires with that frame.
+    world.SetTimeScale(0);
+    world.Step(0.02f);
+    Input::TapButton("Fire1");
+    world.Step(0.02f);
+    world.SetTimeScale(1);
+    world.StepFrames(3, 0.02f);
+    EXPECT_EQ(probe->stepsSeeingDown, 0);
+    // Unpaused again, a press reaches its step as usual.
+    Input::TapButton("Fire1");
+    world.StepFrames(2, 0.02f);
     EXPECT_EQ(probe->stepsSeeingDown, 1);
 }
 

@@ -1,5 +1,8 @@
 // Analytics, links, the share sheet, helper launching, app-state notifications, the device clock and
 // the small flags.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -137,6 +140,26 @@ TEST_F(PlatformServicesTest, HelpersGetAFixedArgumentVectorAndTheirInput) {
     EXPECT_EQ(ReadFile(target), "shared text\n");
     EXPECT_FALSE(std::ifstream(dir.File("pwned")).good());
     EXPECT_FALSE(std::ifstream("pwned").good());
+}
+
+// A helper inherits none of the game's open files, not even one opened without close-on-exec.
+TEST_F(PlatformServicesTest, HelpersInheritNoOpenFiles) {
+    TempDir dir;
+    const int plain = open("/dev/null", O_RDONLY);
+    const int leaky = fcntl(plain, F_DUPFD, 100);  // no FD_CLOEXEC on a duplicate
+    close(plain);
+    ASSERT_GE(leaky, 100);
+    const std::string out = dir.File("fds.txt");
+    std::string error;
+    ASSERT_TRUE(launch::Detached({"sh", "-c", "ls /proc/self/fd > " + out + ".part && mv " + out + ".part " + out},
+                                 "", error))
+        << error;
+    for (int i = 0; i < 500 && ReadFile(out).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    close(leaky);
+    const std::string fds = ReadFile(out);
+    ASSERT_FALSE(fds.empty());
+    std::istringstream in(fds);
+    for (int fd = 0; in >> fd;) EXPECT_LT(fd, 10) << "inherited: " << fd << " of\n" << fds;
 }
 
 TEST_F(PlatformServicesTest, SharesAreRecordedAndLogged) {

@@ -3,7 +3,9 @@
 // world: it advances the edges at the start of each frame and clears the physics latch after each
 // physics step. Inside a physics step (FixedUpdate, trigger hooks) GetButtonDown/GetButtonUp and
 // GetKeyDown/GetKeyUp answer from the latch, so a press is seen by exactly one physics step however
-// many steps the frame runs, none included.
+// many steps the frame runs, none included. While the game is paused no step runs: a press latched
+// then expires at the end of its frame (also the frame of the unpause), instead of reaching the
+// first step after the pause.
 //
 // Sources write through the same class: the headless script, the desktop's SDL events and the
 // on-screen controls (touch_controls.h) call PressButton, ReleaseButton, SetAxis, PressKey...
@@ -47,12 +49,19 @@ public:
     static void ReleaseKey(Key key);
     static void TapKey(Key key);
 
-    void SampleInput() override { state_.BeginFrame(); }
+    void SampleInput() override {
+        startedPaused_ = world().clock().timeScale == 0;
+        state_.BeginFrame();
+    }
     void AfterFixedStep() override { state_.EndPhysicsStep(); }
+    void EndFrame() override {
+        if (startedPaused_ || world().clock().timeScale == 0) state_.EndPhysicsStep();
+    }
 
 private:
     static bool InPhysicsStep();
     InputState state_;
+    bool startedPaused_ = false;
 };
 
 }  // namespace bv

@@ -1,7 +1,6 @@
 #include "platform/media/animation.h"
 
 #include <algorithm>
-#include <set>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -21,10 +20,9 @@ void CallClipEvent(Component& self, const AnimationEvent& event, std::string_vie
         self.world().Guard(*c, op->name.c_str(), [&] { op->call(*c, event.argument); });
     }
     if (!received) {
-        static std::set<std::string> warned;
-        if (warned.insert(std::string(clip) + "|" + event.function).second)
-            LogWarning("animation event \"" + event.function + "\" of \"" + std::string(clip) + "\" on '" + go.name +
-                       "': no component of the object has that operation");
+        LogOnce(LogLevel::Warning, "animation event|" + std::string(clip) + "|" + event.function,
+                "animation event \"" + event.function + "\" of \"" + std::string(clip) + "\" on '" + go.name +
+                    "': no component of the object has that operation");
     }
 }
 
@@ -75,9 +73,8 @@ AnimationState* Animation::Find(std::string_view name) {
 AnimationState* Animation::FindOrWarn(std::string_view name) {
     EnsureStates();
     if (AnimationState* s = Find(name)) return s;
-    static std::set<std::string> warned;
-    if (warned.insert(gameObject().Path() + "|" + std::string(name)).second)
-        LogWarning("Animation on '" + gameObject().name + "' has no clip \"" + std::string(name) + "\"");
+    LogOnce(LogLevel::Warning, "animation clip|" + gameObject().Path() + "|" + std::string(name),
+            "Animation on '" + gameObject().name + "' has no clip \"" + std::string(name) + "\"");
     return nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
 #include <utility>
 
 #include "platform/core/log.h"
@@ -41,8 +40,7 @@ void Animator::Reflect(ClassInfo<Animator>& c) {
 }
 
 void Animator::WarnOnce(const std::string& key, const std::string& text) const {
-    static std::set<std::string> warned;
-    if (warned.insert(key).second) LogWarning(text);
+    LogOnce(LogLevel::Warning, "animator|" + key, text);
 }
 
 bool Animator::Bind() const {

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <set>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -24,9 +23,8 @@ bool Material::HasFloat(std::string_view property) const {
 float Material::GetFloat(std::string_view property, float fallback) const {
     for (const auto& [k, v] : floats)
         if (k == property) return v;
-    static std::set<std::string> warned;
-    if (warned.insert(name + "/" + std::string(property)).second)
-        LogWarning("material \"" + name + "\" has no float property \"" + std::string(property) + "\"");
+    LogOnce(LogLevel::Warning, "material|" + name + "/" + std::string(property),
+            "material \"" + name + "\" has no float property \"" + std::string(property) + "\"");
     return fallback;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/runtime/runtime.h"
 
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/kits/input.h"
 #include "platform/kits/tween.h"
@@ -26,6 +27,7 @@ void InstallPlatformServices(World& world) {
 void ResetPlatformState() {
     ResetServices();
     RenderSettings::Reset();
+    ForgetLoggedOnce();
 }
 
 }  // namespace bv

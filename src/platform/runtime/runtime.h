@@ -10,8 +10,8 @@ class World;
 // tweens, physics, navigation, the main-thread queue for SDK callbacks and the scene loader.
 void InstallPlatformServices(World& world);
 
-// Back to a fresh start: ad and analytics stand-ins, sky and fog. The audio backend stays (the
-// desktop player opens it before the game starts; tests reset it with Audio::Reset).
+// Back to a fresh start: ad and analytics stand-ins, sky and fog, warnings logged once. The audio
+// backend stays (the desktop player opens it before the game starts; tests reset it with Audio::Reset).
 void ResetPlatformState();
 
 }  // namespace bv

@@ -158,6 +158,7 @@ void SceneLoader::Load(std::string name) { world().RequestLoad(std::move(name));
 bool SceneLoader::LoadNow(std::string_view name) {
     std::string why;
     if (world().LoadNow(name, &why)) return true;
+    if (InsideBoundary()) return false;  // refused inside a hook, logged, and requested for the frame's end
     if (errors_.empty()) errors_.push_back({SceneFiles::SceneFile(name), 1, 1, "scene", why});
     LogError("scene \"" + std::string(name) + "\" was not loaded:\n" + JoinErrors(errors_));
     return false;

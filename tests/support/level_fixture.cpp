@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "checkpoints/smart_checkpoint.h"
+#include "checkpoints/stopping_walkers.h"
 #include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
 #include "frontend/dog_shop.h"
@@ -90,6 +91,7 @@ void ResetClassState() {
     TheifRun::ResetForTests();
     Run::ResetForTests();
     car_enter_exit::ResetForTests();
+    stop::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

@@ -269,8 +269,7 @@ Sequence Breakfast::Finish() {
 }
 
 namespace {
-[[maybe_unused]] const int kBreakfastCheck = RegisterComponentCheck("Breakfast", [](const Component& c, CheckReport& report) {
-    const auto& step = static_cast<const Breakfast&>(c);
+[[maybe_unused]] const int kBreakfastCheck = RegisterComponentCheck<Breakfast>([](const Breakfast& step, CheckReport& report) {
     if (!step.NextCheckPoint) report.Error("NextCheckPoint", "must be set: a breakfast step never ends a level");
 });
 }  // namespace

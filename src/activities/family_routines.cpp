@@ -486,23 +486,18 @@ Sequence mom_animation::SetDown() {
 // ---- `barkvale validate` -------------------------------------------------------------------------
 
 namespace {
-void CheckCount(size_t got, size_t want, const char* field, const char* what, CheckReport& report) {
-    if (got == want) return;
-    report.Error(field, "holds " + std::to_string(got) + " entries; it needs " + std::to_string(want) + " (" + what + ")");
-}
 template <class T>
-int CheckBowl(const char* cls) {
-    return RegisterComponentCheck(cls, [](const Component& c, CheckReport& report) {
-        CheckCount(static_cast<const T&>(c).playanims.size(), 4, "playanims", "the four animation starters", report);
-    });
+void CheckStarters(const T& bowl, CheckReport& report) {
+    if (bowl.playanims.size() != 4)
+        report.Error("playanims", "holds " + std::to_string(bowl.playanims.size()) + " animation starters; the pour starts four");
 }
-[[maybe_unused]] const int kBreakfastBowl = CheckBowl<TakeBreakFast>("TakeBreakFast");
-[[maybe_unused]] const int kMilkBowl = CheckBowl<TakeMilk>("TakeMilk");
-[[maybe_unused]] const int kStretch = RegisterComponentCheck("DogStretch", [](const Component& c, CheckReport& report) {
-    CheckCount(static_cast<const DogStretch&>(c).SelectedDog.size(), 4, "SelectedDog", "one per breed, by \"selecteddog\"", report);
+[[maybe_unused]] const int kBreakfastBowl = RegisterComponentCheck<TakeBreakFast>(CheckStarters<TakeBreakFast>);
+[[maybe_unused]] const int kMilkBowl = RegisterComponentCheck<TakeMilk>(CheckStarters<TakeMilk>);
+[[maybe_unused]] const int kStretch = RegisterComponentCheck<DogStretch>([](const DogStretch& d, CheckReport& report) {
+    report.BreedList("SelectedDog", d.SelectedDog.size());
 });
-[[maybe_unused]] const int kDadPick = RegisterComponentCheck("DadPick_First", [](const Component& c, CheckReport& report) {
-    CheckCount(static_cast<const DadPick_First&>(c).Player.size(), 4, "Player", "one per breed, by \"selecteddog\"", report);
+[[maybe_unused]] const int kDadPick = RegisterComponentCheck<DadPick_First>([](const DadPick_First& d, CheckReport& report) {
+    report.BreedList("Player", d.Player.size());
 });
 }  // namespace
 

@@ -446,26 +446,24 @@ Sequence waterDrag::FadeOut() {
 // ---- `barkvale validate` -------------------------------------------------------------------------
 
 namespace {
-void CheckCount(size_t got, size_t want, const char* field, const char* what, CheckReport& report) {
-    if (got == want) return;
-    report.Error(field, "holds " + std::to_string(got) + " entries; it needs " + std::to_string(want) + " (" + what + ")");
+void CheckFour(size_t got, const char* field, CheckReport& report) {
+    if (got != 4) report.Error(field, "holds " + std::to_string(got) + " entries; the scene uses four together");
 }
-[[maybe_unused]] const int kWound = RegisterComponentCheck("CleanWound", [](const Component& c, CheckReport& report) {
-    const auto& w = static_cast<const CleanWound&>(c);
-    CheckCount(w.ActionButton.size(), 2, "ActionButton", "0 starts the cleaning, 1 applies the bandage", report);
-    CheckCount(w.cleanParticles.size(), 4, "cleanParticles", "shown together", report);
-    CheckCount(w.spriteFades.size(), 4, "spriteFades", "enabled together", report);
-    CheckCount(w.banageOn.size(), 4, "banageOn", "shown together", report);
+[[maybe_unused]] const int kWound = RegisterComponentCheck<CleanWound>([](const CleanWound& w, CheckReport& report) {
+    if (w.ActionButton.size() != 2)
+        report.Error("ActionButton", "holds " + std::to_string(w.ActionButton.size()) +
+                                         " buttons; it needs two (0 starts the cleaning, 1 applies the bandage)");
+    CheckFour(w.cleanParticles.size(), "cleanParticles", report);
+    CheckFour(w.spriteFades.size(), "spriteFades", report);
+    CheckFour(w.banageOn.size(), "banageOn", report);
     if (!w.NextParticles) report.Error("NextParticles", "must be set: the scene arms it when it ends");
 });
-[[maybe_unused]] const int kBath = RegisterComponentCheck("ObjectEnable", [](const Component& c, CheckReport& report) {
-    const auto& bath = static_cast<const ObjectEnable&>(c);
+[[maybe_unused]] const int kBath = RegisterComponentCheck<ObjectEnable>([](const ObjectEnable& bath, CheckReport& report) {
     if (bath.tutorial.size() < 3)
-        report.Error("tutorial", "holds " + std::to_string(bath.tutorial.size()) +
-                                     " hints; it needs three (start, soap, water)");
+        report.Error("tutorial", "holds " + std::to_string(bath.tutorial.size()) + " hints; it needs three (start, soap, water)");
 });
-[[maybe_unused]] const int kRinse = RegisterComponentCheck("waterDrag", [](const Component& c, CheckReport& report) {
-    CheckCount(static_cast<const waterDrag&>(c).selectedDog.size(), 4, "selectedDog", "one per breed, by \"selecteddog\"", report);
+[[maybe_unused]] const int kRinse = RegisterComponentCheck<waterDrag>([](const waterDrag& d, CheckReport& report) {
+    report.BreedList("selectedDog", d.selectedDog.size());
 });
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "activities/washing.h"
 #include "checkpoints/smart_checkpoint.h"
 #include "checkpoints/stopping_walkers.h"
 #include "checkpoints/task_game.h"
@@ -92,6 +93,7 @@ void ResetClassState() {
     Run::ResetForTests();
     car_enter_exit::ResetForTests();
     stop::ResetForTests();
+    ObjectEnable::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

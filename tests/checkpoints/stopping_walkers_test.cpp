@@ -53,7 +53,9 @@ TEST(StopVolumes, EachStopsItsTagOnly) {
             EXPECT_EQ(!w.gm->lookAt, c.acts);
         }
         w.Run(2.1f);
-        if (c.row != std::string("girlstop")) EXPECT_EQ(w.Won(), c.acts);
+        if (c.row != std::string("girlstop")) {
+            EXPECT_EQ(w.Won(), c.acts);
+        }
     }
 }
 

@@ -183,6 +183,7 @@ private:
     void RunFixedSteps(float frameDelta);
     void ProcessDestroyQueue();
     void ProcessSceneLoad();
+    bool LoadScene(std::string_view name, std::string* error);
     void SwitchTo(Scene* next);
     void TearDown(Scene& scene);
     void NotifyActive(GameObject& go, bool active);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "app/program_run.h"
@@ -69,12 +70,18 @@ TEST_F(Autoplay, WritesTheLevelsProgressToTheSave) {
     std::remove(save.c_str());
 }
 
-// The walk of a new player: clicks by the script, level 0 by the bot, then Next.
-TEST_F(EndToEnd, FromTheSplashThroughLevelZeroToLevelOne) {
+// The walk of a new player: clicks by the script, level 0 by the bot, then Next; in the fixture
+// scenes and in the game's own.
+struct Walk {
+    std::string content, script;
+    int coins;  // the first day's reward and level 0's
+};
+
+void WalkFromTheSplashToLevelOne(const Walk& walk) {
     RunOptions options;
     options.headless = true;
-    options.content = FixturesDir() + "/e2e";
-    options.script = options.content + "/walk.script.yaml";
+    options.content = walk.content;
+    options.script = walk.script;
     options.hasDate = true, options.year = 2026, options.month = 6, options.day = 1;
     GameSession session(options);
     AutoPlayer* bot = nullptr;
@@ -95,12 +102,22 @@ TEST_F(EndToEnd, FromTheSplashThroughLevelZeroToLevelOne) {
     EXPECT_EQ(store.GetInt("M1"), 1);
     EXPECT_EQ(store.GetInt("SavedLevel_M1"), 1);
     EXPECT_EQ(store.GetInt("tutroilValue"), 1);
-    EXPECT_EQ(store.GetInt("PlayerCoins"), 500 + 150);  // the first day's reward and level 0's
+    EXPECT_EQ(store.GetInt("PlayerCoins"), walk.coins);
     EXPECT_EQ(store.GetInt("selecteddog"), 0);
     const Trace& trace = session.trace();
     EXPECT_EQ(trace.Count("analytics", "Mode1LevelStart0"), 1);
     EXPECT_EQ(trace.Count("analytics", "Mode1LevelEnd0"), 1);
     EXPECT_EQ(trace.Count("analytics", "Mode1LevelStart1"), 1);
+}
+
+TEST_F(EndToEnd, FromTheSplashThroughLevelZeroToLevelOne) {
+    // A won level pays the LevelScore entry of the next index.
+    WalkFromTheSplashToLevelOne({FixturesDir() + "/e2e", FixturesDir() + "/e2e/walk.script.yaml", 500 + 150});
+}
+
+TEST_F(EndToEnd, TheGamesOwnScenesFromTheSplashToLevelOne) {
+    const std::string content = (std::filesystem::path(FixturesDir()).parent_path().parent_path() / "content").string();
+    WalkFromTheSplashToLevelOne({content, FixturesDir() + "/e2e/game_walk.script.yaml", 500 + 100});
 }
 
 }  // namespace

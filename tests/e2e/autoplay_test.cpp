@@ -97,7 +97,7 @@ void WalkFromTheSplashToLevelOne(const Walk& walk) {
         session.Frame(options.dt);
         outcome = session.Check(message);
     }
-    ASSERT_EQ(outcome, GameSession::Outcome::Finished) << message << "; the bot: " << bot->doing() << bot->failure();
+    ASSERT_EQ(outcome, GameSession::Outcome::Finished) << message << "; the bot: " << bot->doing() << "; " << bot->failure();
     EXPECT_EQ(bot->state(), AutoPlayer::State::Won);
 
     const PrefStore& store = session.prefs();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "activities/pickups.h"
 #include "checkpoints/smart_checkpoint.h"
 #include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
@@ -90,6 +91,7 @@ void ResetClassState() {
     TheifRun::ResetForTests();
     Run::ResetForTests();
     car_enter_exit::ResetForTests();
+    bonethrower::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

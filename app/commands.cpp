@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "autoplay.h"
 #include "components_tool.h"
 #include "help.h"
 #include "platform/core/engine.h"
@@ -12,6 +13,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/validate.h"
 #include "session.h"
+#include "tree.h"
 #include "version.h"
 
 namespace bv {
@@ -34,6 +36,8 @@ int Components(const std::vector<std::string>& args, const Context& c) {
 int Validate(const std::vector<std::string>& args, const Context& c);
 int PrefsCommand(const std::vector<std::string>& args, const Context& c) { return RunPrefsTool(args, c.out, c.err); }
 int Help(const std::vector<std::string>& args, const Context& c);
+int Autoplay(const std::vector<std::string>& args, const Context& c) { return RunAutoplay(args, c.out, c.err); }
+int Tree(const std::vector<std::string>& args, const Context& c) { return RunTree(args, c.out, c.err); }
 
 // The program's commands. A new one is a line here: its name, a line for `barkvale --help`, its help
 // text and its entry point (which gets the words after the command's name).
@@ -49,6 +53,8 @@ const CommandEntry kCommands[] = {
     {"components", "every component class with its fields and operations", ComponentsHelp, Components},
     {"validate", "checks scene files without running them", ValidateHelp, Validate},
     {"prefs", "shows or edits a save", PrefsHelp, PrefsCommand},
+    {"tree", "tree [--scene NAME] [--json]: a scene's objects, components and field values", TreeHelp, Tree},
+    {"autoplay", "autoplay --mode M --level L: a bot plays one level through, headless", AutoplayHelp, Autoplay},
     {"help", "help COMMAND: the options of a command (also: barkvale COMMAND --help)", HelpHelp, Help},
 };
 

@@ -6,11 +6,6 @@
 #include "platform/core/engine.h"
 #include "platform/kits/input.h"
 #include "platform/kits/ui.h"
-#include "platform/media/render.h"
-#include "platform/nav/nav_core.h"
-#include "platform/nav/navmesh.h"
-#include "platform/physics/character_controller.h"
-#include "platform/physics/collider.h"
 #include "trace.h"
 
 namespace bv {
@@ -24,62 +19,6 @@ std::string Metres(float d) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f m", d);
     return buf;
-}
-
-Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
-
-// Whether a point lies in the shape of a trigger, grown by `margin` on every side.
-bool Inside(const phys::ShapeDesc& s, const Vec3& local, float margin) {
-    const Vec3 q = glm::inverse(s.rotation) * (local - s.center);
-    switch (s.kind) {
-        case phys::ShapeKind::Box: {
-            const Vec3 e = s.halfExtents + Vec3(margin);
-            return std::fabs(q.x) <= e.x && std::fabs(q.y) <= e.y && std::fabs(q.z) <= e.z;
-        }
-        case phys::ShapeKind::Sphere: return glm::length(q) <= s.radius + margin;
-        case phys::ShapeKind::Capsule: {
-            const float half = std::max(0.0f, s.height * 0.5f - s.radius);
-            Vec3 onAxis(0);
-            onAxis[s.axis] = std::clamp(q[s.axis], -half, half);
-            return glm::length(q - onAxis) <= s.radius + margin;
-        }
-        case phys::ShapeKind::Mesh: return false;  // a mesh has no inside
-    }
-    return false;
-}
-
-// Whether the character's capsule (sampled along its axis) touches one of the target's triggers.
-// Returns -1 when the target has no trigger to be inside of.
-int InsideTrigger(const GameObject& target, const GameObject& player) {
-    float radius = 0, half = 0;
-    Vec3 centre = player.transform().position();
-    if (const auto* cc = player.GetComponent<CharacterController>()) {
-        const Vec3 scale = player.transform().lossyScale();
-        radius = cc->radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
-        half = std::max(0.0f, cc->height * std::fabs(scale.y) * 0.5f - radius);
-        centre = player.transform().TransformPoint(cc->center);
-    }
-    int found = -1;
-    auto visit = [&](auto& self, const GameObject& go) -> bool {
-        if (!go.activeInHierarchy()) return false;
-        for (const auto& comp : go.components()) {
-            const auto* c = dynamic_cast<const Collider*>(comp.get());
-            if (!c || !c->isTrigger || !c->enabled()) continue;
-            found = 0;
-            const Transform& t = c->transform();
-            const phys::ShapeDesc shape = c->Shape(t.lossyScale());
-            const Quat inv = glm::inverse(t.rotation());
-            for (int i = 0; i <= 4; ++i) {
-                const Vec3 p = centre + Vec3(0, half * (static_cast<float>(i) / 2.0f - 1.0f), 0);
-                if (Inside(shape, inv * (p - t.position()), radius)) return true;
-            }
-        }
-        for (const GameObject* child : go.children())
-            if (self(self, *child)) return true;
-        return false;
-    };
-    if (visit(visit, target)) return 1;
-    return found;
 }
 
 }  // namespace
@@ -98,13 +37,7 @@ bool ScriptPlayer::Fail(const ScriptStep& step, const std::string& why) {
     return false;
 }
 
-void ScriptPlayer::StopWalking() {
-    if (!walking_) return;
-    walking_ = false;
-    InputState& in = Input::Of(world()).state();
-    in.SetAxis("Horizontal", 0);
-    in.SetAxis("Vertical", 0);
-}
+void ScriptPlayer::StopWalking() { walker_.Stop(world()); }
 
 void ScriptPlayer::SampleInput() {
     if (state_ != State::Running) return;
@@ -201,20 +134,7 @@ bool ScriptPlayer::Play(const ScriptStep& step) {
     return true;
 }
 
-// Steers with the "Horizontal" and "Vertical" axes, as a player on the stick would, relative to the
-// main camera's heading (the world's axes when there is no camera): along the walkable mesh toward the
-// target when the scene has one, else straight at it.
-// The flat direction to walk in: toward the next corner of the mesh path, or `straight` without one.
-Vec3 ScriptPlayer::Heading(const Vec3& from, const Vec3& to, const Vec3& straight) {
-    Navigation* nav = world().GetService<Navigation>();
-    if (!nav || !nav->hasMesh() || !nav->crowd()->FindPath(from, to, path_)) return straight;
-    for (size_t i = 1; i < path_.size(); ++i) {
-        const Vec3 d = Flat(path_[i] - from);
-        if (glm::length(d) > 0.3f) return d;  // a corner already reached does not count
-    }
-    return straight;
-}
-
+// Steers the character with the stick's axes (walker.h) until it is inside the target's trigger.
 bool ScriptPlayer::WalkTo(const ScriptStep& step) {
     GameObject* target = world().Find(step.name);
     if (!target) return Fail(step, "there is no object at " + step.name);
@@ -224,39 +144,10 @@ bool ScriptPlayer::WalkTo(const ScriptStep& step) {
         if (Waited(step)) Fail(step, std::string(timedOut) + "no active object is tagged Player");
         return false;
     }
-    const Vec3 to = Flat(target->transform().position() - player->transform().position());
-    const float distance = glm::length(to);
-    const int inside = InsideTrigger(*target, *player);
-    if (inside == 1 || (inside == -1 && distance <= step.within)) {
-        StopWalking();
-        return true;
-    }
-    if (Waited(step)) {
-        return Fail(step, std::string(timedOut) + Metres(distance) + " to go" +
-                              (inside == 0 ? ", outside its trigger" : ""));
-    }
-    const Vec3 heading = Heading(player->transform().position(), target->transform().position(), to);
-    Vec3 forward = kForward, right = kRight;
-    if (const Camera* cam = Camera::main()) {
-        const Vec3 f = Flat(cam->transform().forward());
-        if (glm::length(f) > 1e-3f) {
-            forward = glm::normalize(f);
-            right = Vec3(forward.z, 0, -forward.x);
-        }
-    }
-    float h = 0, v = 0;
-    const float length = glm::length(heading);
-    if (length > 1e-4f) {
-        h = glm::dot(heading, right) / length;
-        v = glm::dot(heading, forward) / length;
-        const float m = std::max(std::fabs(h), std::fabs(v));
-        h /= m;
-        v /= m;
-    }
-    InputState& in = Input::Of(world()).state();
-    in.SetAxis("Horizontal", h);
-    in.SetAxis("Vertical", v);
-    walking_ = true;
+    if (walker_.Toward(world(), *player, *target, step.within) == Walker::Step::Arrived) return true;
+    if (Waited(step))
+        return Fail(step, std::string(timedOut) + Metres(walker_.distance()) + " to go" +
+                              (walker_.outsideTrigger() ? ", outside its trigger" : ""));
     return false;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/core/world.h"
 #include "script.h"
+#include "walker.h"
 
 namespace bv {
 
@@ -37,7 +38,6 @@ private:
     bool Play(const ScriptStep& step);
     bool Waited(const ScriptStep& step) const;
     bool WalkTo(const ScriptStep& step);
-    Vec3 Heading(const Vec3& from, const Vec3& to, const Vec3& straight);
     bool Fail(const ScriptStep& step, const std::string& why);  // always false
     void StopWalking();
 
@@ -49,8 +49,7 @@ private:
     bool started_ = false;     // the current step has begun
     int frames_ = 0;           // frames since the current step began
     double seconds_ = 0;       // real seconds since the current step began
-    bool walking_ = false;
-    std::vector<Vec3> path_;  // the walk's path on the mesh, kept to reuse its storage
+    Walker walker_;
     std::vector<std::string> heldAxes_;
 };
 

@@ -77,6 +77,7 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
     // The script's input pass must come first in the frame, before the Input service makes the
     // frame's input visible.
     if (!script.steps.empty()) script_ = &world.AddService<ScriptPlayer>(std::move(script), *trace_);
+    if (addDriver_) addDriver_(world, *trace_);
     InstallPlatformServices(world);
     UI& ui = UI::Of(world);
     ui.SetScreenSize(Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));

@@ -1,6 +1,7 @@
 // One run of the game, set up the same way for the window and the headless runner: the world with
 // its services, the preference store, the trace and the script, and the rules that end the run.
 #pragma once
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -34,6 +35,9 @@ public:
     enum class Outcome { Running, Finished, Failed };
     // How the run stands after the frames played so far; a failure comes with its message.
     Outcome Check(std::string& message) const;
+    // Adds a service that plays input (the autoplay bot) beside the script, ahead of the Input service,
+    // once the store is open and before the first scene loads. Set before Start.
+    void SetInputDriver(std::function<void(World&, Trace&)> add) { addDriver_ = std::move(add); }
     // In a window the run goes on after the script unless a screenshot waits for its end.
     void SetEndWithScript(bool on) { endWithScript_ = on; }
 
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<Trace> trace_;
     TraceFile traceFile_;
     ScriptPlayer* script_ = nullptr;  // a service of the world
+    std::function<void(World&, Trace&)> addDriver_;
     bool endWithScript_ = true;
     bool clockSet_ = false;  // --date or --time froze the device clock
 };

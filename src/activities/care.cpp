@@ -4,6 +4,7 @@
 
 #include "activities/level_links.h"
 #include "level/game_manager.h"
+#include "checkpoints/stopping_walkers.h"
 #include "level/success_trigger.h"
 #include "npc/followers.h"
 #include "npc/nav_moves.h"
@@ -237,6 +238,8 @@ void med_on::PickMedicine() {
 }
 
 void med_on::WalkOn() {
+    if (stop::Instance) stop::Instance->med = true;
+    else LogWarning("med_on on '" + gameObject().name + "': no stop counter in the level to put the medicine on");
     if (Patrol* walk = PharmacistPatrol()) walk->SetEnabled(true);
 }
 

@@ -9,16 +9,7 @@
 namespace bv {
 
 namespace {
-constexpr size_t kBreeds = 4;
-
-void CheckBreedList(const std::vector<Ref<GameObject>>& list, const char* field, const char* key, CheckReport& report) {
-    if (list.size() == kBreeds) return;
-    report.Error(field, "holds " + std::to_string(list.size()) + " entries; it is read by \"" + key +
-                            "\" and needs one per breed (4)");
-}
-
-[[maybe_unused]] const int kSmartCheck = RegisterComponentCheck("Smart_Checkpoint", [](const Component& c, CheckReport& report) {
-    const auto& cp = static_cast<const Smart_Checkpoint&>(c);
+[[maybe_unused]] const int kSmartCheck = RegisterComponentCheck<Smart_Checkpoint>([](const Smart_Checkpoint& cp, CheckReport& report) {
     if (cp.tutorial && !cp.ActionButton)
         report.Error("tutorial", "needs an ActionButton: without one the game would stay frozen");
     if (cp.tutorial && cp.ActionButton && cp.ActionButton->gameObject().childCount() < 2)
@@ -26,19 +17,17 @@ void CheckBreedList(const std::vector<Ref<GameObject>>& list, const char* field,
     if (cp.NeedLerp && !cp.Item && !cp.ActiveInHerarky)
         report.Error("NeedLerp", "needs an Item, or ActiveInHerarky with its items");
     if (cp.NeedLerp && !cp.Endp && !cp.Dogs) report.Error("NeedLerp", "needs an Endp, or Dogs with its EndPoints");
-    if (cp.NeedLerp && cp.Dogs) CheckBreedList(cp.EndPoints, "EndPoints", "selecteddog", report);
+    if (cp.NeedLerp && cp.Dogs) report.BreedList("EndPoints", cp.EndPoints.size());
 });
 
-[[maybe_unused]] const int kTalkCheck = RegisterComponentCheck("Talking_Checkpoint", [](const Component& c, CheckReport& report) {
-    const auto& cp = static_cast<const Talking_Checkpoint&>(c);
+[[maybe_unused]] const int kTalkCheck = RegisterComponentCheck<Talking_Checkpoint>([](const Talking_Checkpoint& cp, CheckReport& report) {
     if (cp.i < 0 || static_cast<size_t>(cp.i) >= cp.dialogue.size())
         report.Error("dialogue", "has no line " + std::to_string(cp.i) + " to start on (" +
                                      std::to_string(cp.dialogue.size()) + " lines)");
 });
 
-[[maybe_unused]] const int kCutCheck = RegisterComponentCheck("Game_CutScene", [](const Component& c, CheckReport& report) {
-    const auto& cut = static_cast<const Game_CutScene&>(c);
-    if (cut.lookat_diff_dogs) CheckBreedList(cut.dif_dogs, "dif_dogs", "selectedpuppy", report);
+[[maybe_unused]] const int kCutCheck = RegisterComponentCheck<Game_CutScene>([](const Game_CutScene& cut, CheckReport& report) {
+    if (cut.lookat_diff_dogs) report.BreedList("dif_dogs", cut.dif_dogs.size(), "selectedpuppy");
     if (cut.MergeScene && !cut.MergedScene) report.Error("MergedScene", "is needed by MergeScene");
 });
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "activities/care.h"
 #include "activity_world.h"
+#include "checkpoints/stopping_walkers.h"
 #include "npc/followers.h"
 #include "npc/nav_moves.h"
 #include "npc/patrol.h"
@@ -175,6 +176,8 @@ TEST(MedOn, PharmacistPicksTheMedicineOnce) {
     GameObject* pharmacist = w.Visitor("Pharmacist", "pharma");
     w.Animated("PharmaModel", {"pickmed"})->SetParent(pharmacist, false);
     auto* route = pharmacist->AddComponent<Patrol>();
+    auto* counter = w.Prop("Counter", true)->AddComponent<stop>();
+    w.Step();
     w.Into(pharmacist, shelf);
     EXPECT_TRUE(shelf->medicn->activeSelf());
     EXPECT_TRUE(shelf->stopp->activeSelf());
@@ -183,8 +186,10 @@ TEST(MedOn, PharmacistPicksTheMedicineOnce) {
     w.Run(2.05f);
     EXPECT_EQ(w.State(pharmacist->GetChild(0)), "pickmed");
     EXPECT_FALSE(route->enabled());
+    EXPECT_FALSE(counter->med);
     w.Run(1.0f);
     EXPECT_TRUE(route->enabled());
+    EXPECT_TRUE(counter->med);
 }
 
 TEST(MilkInBowl, FadesAtFourAndSwitchesAtFive) {

@@ -33,12 +33,12 @@ TEST(NpcChecks, BreedListsAndPathsThatNeverEnd) {
     components: {myPath: {playOnAwake: true, points: [{position: [0, 0, 0]}, {position: [1, 0, 0]}]}}
 )";
     std::vector<std::string> found;
-    for (const SceneError& e : ValidateScene(file)) found.push_back(e.path + " @" + std::to_string(e.line));
+    for (const SceneError& e : ValidateScene(file)) found.push_back(e.path + " @" + std::to_string(e.line) + (e.warning ? " warning" : ""));
     const std::vector<std::string> expected = {
         "objects/Cat/Run.totalplayer @4",
         "objects/Pet/follow.total_Player @8",
         "objects/Race/RaceStart.Player @12",
-        "objects/Intro/myPath.points @14",
+        "objects/Intro/myPath.points @14 warning",
     };
     EXPECT_EQ(found, expected);
 }

@@ -275,6 +275,26 @@ TEST(Triggers, ABodyWithSeveralCollidersReportsTheOneThatOverlaps) {
     EXPECT_EQ(log->events, (std::vector<std::string>{"enter collar", "exit collar"}));
 }
 
+// Switches a component on when something enters.
+class Enabler : public Behaviour {
+public:
+    Ref<Component> target;
+    void OnTriggerEnter(Collider&) override { target->SetEnabled(true); }
+};
+
+TEST(Triggers, AComponentSwitchedOnByAnEarlierHandlerOfTheStepHasItsStartBeforeItsEnter) {
+    PhysicsWorld w;
+    BoxCollider* first = w.Box("first", {0, 0, 0}, Vec3(4), true);
+    BoxCollider* second = w.Box("second", {0, 0, 0}, Vec3(4), true);
+    auto* log = second->gameObject().AddComponent<StartThenEnter>();
+    log->SetEnabled(false);
+    first->gameObject().AddComponent<Enabler>()->target = log;
+    GameObject* player = w.Object("player", {0, 0, 0});
+    KinematicBody(*player);
+    w.Steps(1);
+    EXPECT_EQ(log->events, (std::vector<std::string>{"Start", "enter player"}));
+}
+
 // Switches its own volume off at the first enter, as a one-shot pickup does.
 class OneShot : public Behaviour {
 public:

@@ -98,15 +98,55 @@ TEST_F(SavePath, AnythingButARegularFileIsRefusedAndLeftAlone) {
     close(sock);
 }
 
-TEST_F(SavePath, AnUnreadableSaveIsReportedNotMovedAside) {
+// Runs `body` in a child process as the unprivileged user "nobody" (root reads and writes anything);
+// its exit status is the test's verdict.
+template <class Body>
+void AsNobody(Body body) {
+    const pid_t kid = fork();
+    ASSERT_GE(kid, 0);
+    if (kid == 0) {
+        SetLogToStderr(false);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(kid, &status, 0), kid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Another user's save (or one this user may not read or write) is reported; it is never moved aside
+// for an empty one, and the game does not start with zero coins.
+TEST_F(SavePath, ASaveThisUserCannotReadOrWriteIsReportedAndLeftAlone) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to test as another user";
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
     PrefStore::Open(save_)->SetInt("PlayerCoins", 300);
-    ASSERT_EQ(chmod(save_.c_str(), 0), 0);
-    if (geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+    ASSERT_EQ(chmod(save_.c_str(), 0600), 0);
     const auto before = Listing(dir_.path());
-    std::string error;
-    EXPECT_EQ(PrefStore::OpenForGame(save_, error), nullptr);
-    EXPECT_EQ(error, save_ + " cannot be read: Permission denied");
+    AsNobody([&] {
+        std::string error;
+        const bool refused = !PrefStore::OpenForGame(save_, error) && error == save_ + " cannot be read: Permission denied";
+        if (!refused) fprintf(stderr, "game: %s\n", error.c_str());
+        const Tool t = Prefs({"--save", save_});
+        const bool reported = t.code == 2 && t.err == "barkvale prefs: " + save_ + " cannot be read: Permission denied\n";
+        if (!reported) fprintf(stderr, "prefs: %s", t.err.c_str());
+        return refused && reported;
+    });
     EXPECT_EQ(Listing(dir_.path()), before);
+
+    // In a folder of the user's own, a save the user may read but not write.
+    ASSERT_EQ(chmod(save_.c_str(), 0644), 0);
+    ASSERT_EQ(chown(dir_.path().c_str(), 65534, 65534), 0);
+    AsNobody([&] {
+        const Tool read = Prefs({"--save", save_});
+        const Tool write = Prefs({"--save", save_, "--set", "PlayerCoins=1"});
+        const bool ok = read.code == 0 && read.out == "PlayerCoins=300\n" && write.code == 2 && write.out.empty() &&
+                        write.err == "barkvale prefs: " + save_ + " is read-only, so nothing was changed\n";
+        if (!ok) fprintf(stderr, "read %d %s%s, write %d %s", read.code, read.out.c_str(), read.err.c_str(), write.code,
+                         write.err.c_str());
+        return ok;
+    });
+    EXPECT_EQ(PrefStore::Open(save_)->GetInt("PlayerCoins"), 300);
 }
 
 TEST_F(SavePath, ALinkedSaveIsUsedButItsTargetKeepsItsMode) {

@@ -60,9 +60,9 @@ TEST_F(ValidateTest, WithoutArgumentsEverySceneAndEveryFragmentNoSceneIncludes) 
 TEST_F(ValidateTest, ComponentChecksReportAtTheFieldTheyName) {
     Probe::awakes = 0;
     // A check of the kind "these two fields go together".
-    const int check = RegisterComponentCheck("Probe", [](const Component& c, CheckReport& report) {
-        const auto& p = static_cast<const Probe&>(c);
+    const int check = RegisterComponentCheck<Probe>([](const Probe& p, CheckReport& report) {
         if (p.count > 0 && p.label.empty()) report.Error("count", "a count needs a label");
+        if (p.count > 100) report.Warning("count", "is more than anyone will see");
     });
     Write(dir.File("paired.yaml"),
           "objects:\n  - name: Good\n    components: {Probe: {count: 1, label: one}}\n"
@@ -70,6 +70,11 @@ TEST_F(ValidateTest, ComponentChecksReportAtTheFieldTheyName) {
     EXPECT_EQ(Run({dir.File("paired.yaml")}), 1);
     EXPECT_EQ(out.str(), dir.File("paired.yaml") + ":7:16: objects/Bad/Probe.count: a count needs a label\n");
     EXPECT_EQ(Probe::awakes, 0);  // checked, never run
+    // A warning is printed but does not fail the file.
+    Write(dir.File("big.yaml"), "objects:\n  - name: Big\n    components: {Probe: {count: 101, label: many}}\n");
+    out.str("");
+    EXPECT_EQ(Run({dir.File("big.yaml")}), 0);
+    EXPECT_EQ(out.str(), dir.File("big.yaml") + ":3:33: objects/Big/Probe.count: warning: is more than anyone will see\n");
     RemoveComponentCheck(check);
     EXPECT_EQ(Run({dir.File("paired.yaml")}), 0);
 }

@@ -6,6 +6,7 @@
 
 #include "activities/pickups.h"
 #include "checkpoints/smart_checkpoint.h"
+#include "checkpoints/stopping_walkers.h"
 #include "checkpoints/task_game.h"
 #include "frontend/cutscene_sets.h"
 #include "frontend/dog_shop.h"
@@ -92,6 +93,7 @@ void ResetClassState() {
     Run::ResetForTests();
     car_enter_exit::ResetForTests();
     bonethrower::ResetForTests();
+    stop::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

@@ -523,6 +523,10 @@ bool World::LoadNow(std::string_view name, std::string* error) {
         RequestLoad(std::string(name));
         return false;
     }
+    return LoadScene(name, error);
+}
+
+bool World::LoadScene(std::string_view name, std::string* error) {
     if (!builder_) {
         if (error) *error = "no scene builder is set";
         return false;
@@ -578,7 +582,7 @@ void World::ProcessSceneLoad() {
     if (pendingLoad_.empty()) return;
     const std::string name = std::exchange(pendingLoad_, {});
     std::string why;
-    if (!LoadNow(name, &why)) LogError("scene \"" + name + "\" was not loaded: " + why);
+    if (!LoadScene(name, &why)) LogError("scene \"" + name + "\" was not loaded: " + why);
 }
 
 void World::SwitchTo(Scene* next) {

@@ -151,6 +151,13 @@ public:
     template <class T, class... A> T& AddService(A&&... args);
     template <class T> T* GetService() const;
 
+    // ---- used by services (not game code)
+    // Runs the first-frame pass now if anything is waiting for it: the physics service calls it before
+    // each trigger event, so no component hears of a trigger before its Start.
+    void RunPendingStarts() {
+        if (!startQueue_.empty()) RunStartPass();
+    }
+
     // ---- used by components (not game code)
     void ScheduleCall(Component& c, const Operation* op, float seconds);
     void CancelCalls(const Component& c, std::string_view op, bool all);
@@ -183,6 +190,7 @@ private:
     void RunFixedSteps(float frameDelta);
     void ProcessDestroyQueue();
     void ProcessSceneLoad();
+    bool LoadScene(std::string_view name, std::string* error);
     void SwitchTo(Scene* next);
     void TearDown(Scene& scene);
     void NotifyActive(GameObject& go, bool active);

@@ -128,11 +128,14 @@ void UI::SortedCanvases(std::vector<Canvas*>& out) {
         Canvas* c = r.get();
         if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
     }
-    if (out.size() > 1)
-        std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
-            if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
-            return HierarchyKey(&a->gameObject()) < HierarchyKey(&b->gameObject());
-        });
+    auto before = [](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return HierarchyKey(&a->gameObject()) < HierarchyKey(&b->gameObject());
+    };
+    // An insertion sort: stable like std::stable_sort, without the buffer that one takes from the
+    // heap every frame (a scene has a handful of root canvases).
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
 void UI::CollectDrawList(std::vector<DrawItem>& out) {

@@ -498,6 +498,7 @@ void Physics::FixedStep(float dt) {
     // its own volume off (or destroys it) still lets the other side hear of the pair. A side whose
     // object a handler switched off meanwhile is not told.
     for (const phys::TriggerEvent& ev : s.scene.triggerEvents()) {
+        world().RunPendingStarts();  // what an earlier handler switched on has its Start first
         const Ref<Collider> trigger(s.ColliderOf(s.scene.user(ev.trigger), ev.triggerPart));
         const Ref<Collider> other(s.ColliderOf(s.scene.user(ev.other), ev.otherPart));
         if (!trigger || !other) continue;
@@ -516,6 +517,7 @@ void Physics::FixedStep(float dt) {
             }
         };
         send(trigger.get(), other.get());
+        world().RunPendingStarts();
         send(other.get(), trigger.get());
     }
 }

@@ -312,7 +312,10 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::unique_
     if (!impl->writable()) {
         // Keep what the file holds for this session rather than starting over.
         impl->path.clear();
-        return memoryOnly("save file " + path + " is read-only; its values are loaded but");
+        LogError("prefs: save file " + path + " is read-only: its values are loaded, but writes will not persist "
+                 "this session");
+        impl->Close();
+        return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
     }
     return std::unique_ptr<PrefStore>(new PrefStore(std::move(impl)));
 }

@@ -12,6 +12,7 @@ struct SceneError {
     int column = 0;    // 1-based
     std::string path;  // e.g. objects/GameManager/GameManager.Total_Modes[2].Levels
     std::string message;
+    bool warning = false;  // shown as "warning: MESSAGE"; does not fail the file
 
     std::string ToString() const;
 };

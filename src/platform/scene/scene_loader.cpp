@@ -8,7 +8,7 @@
 namespace bv {
 
 std::string SceneError::ToString() const {
-    return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + path + ": " + message;
+    return file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + path + ": " + (warning ? "warning: " : "") + message;
 }
 
 std::string JoinErrors(const std::vector<SceneError>& errors) {

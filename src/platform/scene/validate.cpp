@@ -16,8 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::vector<std::pair<int, ComponentCheck>>, std::less<>>& Checks() {
-    static std::map<std::string, std::vector<std::pair<int, ComponentCheck>>, std::less<>> checks;
+// By class: the checks are registered at static initialisation, before the classes have their names.
+std::map<const ClassInfoBase*, std::vector<std::pair<int, ComponentCheck>>>& Checks() {
+    static std::map<const ClassInfoBase*, std::vector<std::pair<int, ComponentCheck>>> checks;
     return checks;
 }
 
@@ -26,16 +27,20 @@ class Report final : public CheckReport {
 public:
     Report(const scene::CompDef& def, std::string objectPath, std::vector<SceneError>& errors)
         : def_(def), objectPath_(std::move(objectPath)), errors_(errors) {}
-    void Error(std::string_view field, std::string_view message) override {
+    void Error(std::string_view field, std::string_view message) override { Add(field, message, false); }
+    void Warning(std::string_view field, std::string_view message) override { Add(field, message, true); }
+
+private:
+    void Add(std::string_view field, std::string_view message, bool warning) {
         scene::Loc at = def_.loc;
         for (const scene::Val& v : def_.fields)
             if (v.field->name == field) at = v.loc;
         std::string path = "objects/" + objectPath_ + "/" + def_.cls->name;
         if (!field.empty()) path += "." + std::string(field);
         errors_.push_back(scene::MakeError(at, std::move(path), std::string(message)));
+        errors_.back().warning = warning;
     }
 
-private:
     const scene::CompDef& def_;
     std::string objectPath_;
     std::vector<SceneError>& errors_;
@@ -61,7 +66,7 @@ std::vector<SceneError> Validate(const std::string& file, scene::Compiler& compi
         const scene::FlatObj& f = linked.objects[i];
         for (size_t k = 0; k < f.def->components.size(); ++k) {
             const scene::CompDef& def = f.def->components[k];
-            auto it = Checks().find(def.cls->name);
+            auto it = Checks().find(def.cls);
             Component* c = b.component(f.firstComp + k);
             if (it == Checks().end() || !c) continue;
             Report report(def, b.object(i)->Path(), errors);
@@ -89,9 +94,15 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-int RegisterComponentCheck(std::string_view className, ComponentCheck check) {
+void CheckReport::BreedList(std::string_view field, size_t size, std::string_view key) {
+    if (size == kBreeds) return;
+    Error(field, "holds " + std::to_string(size) + " entries; it is read by \"" + std::string(key) +
+                     "\" and needs one per breed (" + std::to_string(kBreeds) + ")");
+}
+
+int RegisterComponentCheck(const ClassInfoBase& cls, ComponentCheck check) {
     static int lastId = 0;
-    Checks()[std::string(className)].emplace_back(++lastId, std::move(check));
+    Checks()[&cls].emplace_back(++lastId, std::move(check));
     return lastId;
 }
 
@@ -182,11 +193,15 @@ int RunValidateTool(const std::vector<std::string>& args, std::ostream& out, std
         shown.file = Shown(e.file);
         out << shown.ToString() << "\n";
     }
-    if (all.empty()) {
-        err << "validate: " << checked << (checked == 1 ? " file" : " files") << ", no errors\n";
+    const size_t warnings = std::count_if(all.begin(), all.end(), [](const SceneError& e) { return e.warning; });
+    const size_t errors = all.size() - warnings;
+    const std::string warned =
+        warnings ? ", " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings") : "";
+    if (errors == 0) {
+        err << "validate: " << checked << (checked == 1 ? " file" : " files") << ", no errors" << warned << "\n";
         return 0;
     }
-    err << "validate: " << all.size() << (all.size() == 1 ? " error" : " errors") << "\n";
+    err << "validate: " << errors << (errors == 1 ? " error" : " errors") << warned << "\n";
     return 1;
 }
 

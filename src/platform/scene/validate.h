@@ -8,23 +8,34 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/component.h"
 #include "platform/scene/scene_error.h"
 
 namespace bv {
 
-class Component;
-
-// Collects what a component check finds; `field` names the field the problem is about.
+// Collects what a component check finds; `field` names the field the problem is about. Errors make
+// `validate` fail; warnings are printed ("warning: ...") and leave the exit code alone.
 class CheckReport {
 public:
     virtual ~CheckReport() = default;
     virtual void Error(std::string_view field, std::string_view message) = 0;
+    virtual void Warning(std::string_view field, std::string_view message) = 0;
+
+    // A list indexed by a breed key ("selecteddog", "selectedpuppy") needs one entry per breed.
+    void BreedList(std::string_view field, size_t size, std::string_view key = "selecteddog");
+    static constexpr size_t kBreeds = 4;
 };
 
 using ComponentCheck = std::function<void(const Component&, CheckReport&)>;
-// Runs `check` on every component of the class (by registered name) that the validator builds.
-// The id removes the check again (tests).
-int RegisterComponentCheck(std::string_view className, ComponentCheck check);
+int RegisterComponentCheck(const ClassInfoBase& cls, ComponentCheck check);
+// Runs `check` on every component of class T that the validator builds (never started). The id
+// removes the check again (tests).
+template <class T>
+int RegisterComponentCheck(std::function<void(const T&, CheckReport&)> check) {
+    return RegisterComponentCheck(ClassOf<T>(), [check = std::move(check)](const Component& c, CheckReport& r) {
+        check(static_cast<const T&>(c), r);
+    });
+}
 void RemoveComponentCheck(int id);
 
 // Every error of one scene (by name or path to its file), its includes and the templates it uses,

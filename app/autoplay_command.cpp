@@ -1,0 +1,128 @@
+// `barkvale autoplay`: one level played headless by the bot, on a fresh store or a given save.
+#include <algorithm>
+#include <ostream>
+
+#include "autoplay.h"
+#include "help.h"
+#include "level/progress_keys.h"
+#include "platform/prefs/prefs.h"
+#include "session.h"
+#include "version.h"
+
+namespace bv {
+namespace {
+
+constexpr const char* kModeNames[] = {"Family", "Training", "Adventure"};
+
+// Takes `--NAME N` out of the words: a whole number from 0 to `last`.
+bool TakeWhole(std::vector<std::string>& args, const std::string& name, int last, int& value, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != name) continue;
+        const std::string v = i + 1 < args.size() ? args[i + 1] : std::string();
+        size_t used = 0;
+        long n = -1;
+        try {
+            n = std::stol(v, &used);
+        } catch (...) {
+            used = 0;
+        }
+        if (v.empty() || used != v.size() || n < 0 || n > last) {
+            error = name + " takes a whole number from 0 to " + std::to_string(last) + ", not \"" + v + "\"";
+            return false;
+        }
+        value = static_cast<int>(n);
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        return true;
+    }
+    error = name + " is required";
+    return false;
+}
+
+}  // namespace
+
+std::string AutoplayHelp() {
+    return std::string(
+               "usage: barkvale autoplay --mode M --level L [OPTIONS]\n"
+               "Plays one level headless as a player would: it confirms the instruction box, walks the\n"
+               "character with the stick along the walkable mesh to each armed checkpoint, presses the\n"
+               "action button or the dialogue's next button when they are offered, and reports won or\n"
+               "failed with the game time taken. Exit 0 won, 1 failed or stuck (saying what it waited for).\n"
+               "\n"
+               "options:\n"
+               "  --mode M             the mode: 0 Family, 1 Training, 2 Adventure (required)\n"
+               "  --level L            the level index in the mode, from 0 (required)\n"
+               "  --save FILE          the save to play on; the level's progress is written to it\n"
+               "                       (default: none, a store in memory)\n"
+               "  --trace FILE|-       what happened, one JSON object a line; - is the standard output\n"
+               "  --scene NAME         the gameplay scene (default: gameplay)\n"
+               "  --content DIR        the content folder\n"
+               "  --dt SECONDS         the frame time (default: 1/60)\n"
+               "  --seed N             the seed of the game's randomness and the simulated ads\n"
+               "  -h, --help           this text\n") +
+           HelpFooter();
+}
+
+int RunAutoplay(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    const std::string prefix = "barkvale autoplay: ";
+    std::vector<std::string> args = given;
+    int mode = 0, level = 0;
+    std::string error;
+    if (!TakeWhole(args, "--mode", keys::kAdventure, mode, error) ||
+        !TakeWhole(args, "--level", keys::LevelCount(mode) - 1, level, error)) {
+        err << prefix << error << "; see barkvale autoplay --help\n";
+        return 2;
+    }
+    for (const std::string& a : args)
+        if (a == "--script" || a == "--until" || a == "--frames" || a == "--screenshot") {
+            err << prefix << "the bot plays alone: " << a << " belongs to barkvale run; see barkvale autoplay --help\n";
+            return 2;
+        }
+    args.insert(args.begin(), "--headless");
+    RunOptions options;
+    if (!ParseRunOptions(args, true, options, error)) {
+        err << prefix << error << "; see barkvale autoplay --help\n";
+        return 2;
+    }
+    if (std::find(args.begin(), args.end(), "--scene") == args.end()) options.scene = "gameplay";
+    options.command = "autoplay";
+    std::vector<std::string> tried;
+    options.content = FindContentDir(options.content, options.scene, tried);
+    if (options.content.empty()) {
+        err << prefix << NoContentMessage(options.scene, tried) << "\n";
+        return 2;
+    }
+
+    GameSession session(options);
+    AutoPlayer* bot = nullptr;
+    session.SetInputDriver([&](World& world, Trace&) {
+        // The gameplay scene plays the saved mode's next level.
+        Prefs::SetInt(keys::kSavedMode, mode);
+        Prefs::SetInt(keys::NextLevelKey(mode), level);
+        bot = &world.AddService<AutoPlayer>();
+    });
+    if (!session.Start(out, error)) {
+        err << prefix << error << "\n";
+        return 2;
+    }
+    const std::string what = std::string(kModeNames[mode]) + " level " + std::to_string(level);
+    const uint64_t limit = static_cast<uint64_t>(kUntilFrameLimit);
+    while (bot->state() != AutoPlayer::State::Failed && !bot->settled() && session.world().clock().frameCount < limit)
+        session.Frame(options.dt);
+    if (!session.FinishTrace(error)) {
+        err << prefix << error << "\n";
+        return 2;
+    }
+    if (bot->state() == AutoPlayer::State::Won) {
+        char secs[32];
+        std::snprintf(secs, sizeof secs, "%.2f", bot->gameSeconds());
+        out << "won " << what << " in " << secs << " s of game time\n";
+        return 0;
+    }
+    const std::string why = bot->state() == AutoPlayer::State::Failed
+                                ? bot->failure()
+                                : "no result after " + std::to_string(limit) + " frames: " + bot->doing();
+    err << prefix << what << " not won: " << why << "\n";
+    return 1;
+}
+
+}  // namespace bv

@@ -1,0 +1,44 @@
+// Walks the character tagged Player toward an object as a player on the stick would: the
+// "Horizontal" and "Vertical" axes, relative to the main camera's heading (the world's axes when
+// there is no camera), along the walkable mesh when the scene has one, else straight at it. The
+// script player's "walk to" and the autoplay bot both steer with it.
+#pragma once
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace bv {
+
+// How far in the character must be: its capsule touching the trigger, or the capsule's axis inside
+// it (deep enough for the physics to have seen the entry whatever the contact tolerance).
+enum class Reach { Touching, Centre };
+
+// Whether the character's capsule (sampled along its axis) reaches into one of the target's active
+// triggers: 1 inside, 0 outside, -1 when the target has no trigger to be inside of.
+int InsideTrigger(const GameObject& target, const GameObject& player, Reach reach = Reach::Touching);
+
+class Walker {
+public:
+    // Arrived: inside the target's trigger (or within `within` metres of a target without one).
+    enum class Step { Arrived, Walking };
+    // Sets the axes for this frame toward `target` and says whether the character is there.
+    Step Toward(World& world, const GameObject& player, const GameObject& target, float within,
+                Reach reach = Reach::Touching);
+    // Lets go of the stick (once; nothing when it is not held).
+    void Stop(World& world);
+    bool walking() const { return walking_; }
+    // Of the last Toward: the flat distance to the target and whether it has a trigger the
+    // character is still outside of.
+    float distance() const { return distance_; }
+    bool outsideTrigger() const { return outsideTrigger_; }
+
+private:
+    Vec3 Heading(World& world, const Vec3& from, const Vec3& to, const Vec3& straight);
+
+    bool walking_ = false;
+    float distance_ = 0;
+    bool outsideTrigger_ = false;
+    std::vector<Vec3> path_;  // the walk's path on the mesh, kept to reuse its storage
+};
+
+}  // namespace bv

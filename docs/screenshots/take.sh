@@ -1,0 +1,41 @@
+#!/bin/sh
+# Takes the README's screenshots of every scene under Xvfb, each on a fresh save:
+#   docs/screenshots/take.sh build/release/app/barkvale
+
+barkvale=${1:?usage: take.sh PATH/TO/barkvale}
+here=$(cd "$(dirname "$0")" && pwd)
+content="$here/../../content"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# shot NAME SCENE SCRIPT-LINES...: plays the scene with the script's lines, then the picture.
+shot() {
+    name=$1 scene=$2
+    shift 2
+    : > "$work/$name.yaml"
+    for line in "$@"; do printf '%s\n' "$line" >> "$work/$name.yaml"; done
+    printf -- '- screenshot: %s\n' "$here/$name.png" >> "$work/$name.yaml"
+    rm -f "$work/save.db"
+    xvfb-run -a -s "-screen 0 1280x720x24" "$barkvale" --content "$content" --scene "$scene" --save "$work/save.db" \
+        --size 1280x720 --date 2026-06-01 --script "$work/$name.yaml" > "$work/log" 2>&1 || { echo "$name:"; grep -v "ALSA\|no sound" "$work/log"; }
+}
+
+shot splash splash "- wait: 1.5"
+shot menu Menu "- wait until: active Rewards/Panel" "- click: Rewards/Panel/Day0" "- click: Rewards/Collected/Ok" "- wait: 0.5"
+shot daily_reward Menu "- wait until: active Rewards/Panel" "- wait: 0.3"
+shot shop Shop "- wait: 1" "- click: ShopCanvas/Pick2" "- wait: 2"
+shot mode_selection LevelSelection "- wait: 2"
+shot level_selection LevelSelection "- wait: 2" "- click: Modes/Family" "- wait until: active Levels/Family" "- wait: 1.5"
+shot loading Loading "- wait: 0.4"
+shot level_intro gameplay "- wait: 1.5"
+shot level_task gameplay "- wait until: active HUD/Boxes/InfoBox" "- wait: 0.3"
+shot level_walk gameplay "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
+    "- walk to: Levels/Family/00/Lead/Marker" "- click: HUD/Buttons/Action" "- wait: 1.2" "- walk to: Levels/Family/00/Talk"
+shot level_dialogue gameplay "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
+    "- walk to: Levels/Family/00/Lead/Marker" "- click: HUD/Buttons/Action" "- wait until: event activated Levels/Family/00/Talk" \
+    "- walk to: Levels/Family/00/Talk/Marker" "- wait until: active HUD/Talk/Dialogue" "- wait: 0.4"
+shot level_won gameplay "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
+    "- walk to: Levels/Family/00/Lead/Marker" "- click: HUD/Buttons/Action" "- wait until: event activated Levels/Family/00/Talk" \
+    "- walk to: Levels/Family/00/Talk/Marker" "- wait until: active HUD/Talk/Dialogue" "- click: HUD/Talk/Dialogue/Next" \
+    "- click: HUD/Talk/Dialogue/Next" "- wait until: event activated Levels/Family/00/Gate" "- walk to: Levels/Family/00/Gate/Marker" "- wait: 5" \
+    "- wait until: active HUD/Boxes/SuccessBox" "- wait: 1.5" "- click: HUD/Boxes/SuccessBox/DoneJob/NoThanks" "- wait: 0.3"

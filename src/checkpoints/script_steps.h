@@ -1,0 +1,16 @@
+// Small steps the level trigger scripts share.
+#pragma once
+#include "platform/core/engine.h"
+
+namespace bv::checkpoints {
+
+// Switches the object's box collider, when it has one.
+void SetBoxCollider(GameObject& object, bool on);
+// Switches the component of that class on the object, when the object is set and has one.
+template <class T>
+void SetComponentEnabled(const Ref<GameObject>& object, bool on) {
+    if (!object) return;
+    if (auto* c = object->GetComponent<T>()) c->SetEnabled(on);
+}
+
+}  // namespace bv::checkpoints

@@ -143,6 +143,12 @@ void AutoPlayer::Decide(GameManager& gm) {
         if (Button* action = Entered(*armed) ? ActionButtonOf(*armed) : nullptr) return Press(*action, Goal::ActionButton);
     }
     GameObject* player = ActiveCharacter(world(), gm);
+    // A player walks with the on-screen stick: while the level hides it, nobody walks.
+    const bool stickShown = !gm.Joystick || gm.Joystick->activeInHierarchy();
+    if (next && player && !stickShown) {
+        walker_.Stop(world());
+        return Aim(Goal::StickHidden, gm.Joystick.get());
+    }
     if (next && player) {
         if (walker_.Toward(world(), *player, *next, 1, Reach::Centre) == Walker::Step::Walking) return Aim(Goal::WalkTo, next);
         entered_.emplace_back(next);
@@ -190,10 +196,10 @@ void AutoPlayer::Press(Button& button, Goal goal) {
     button.Click();
 }
 
-void AutoPlayer::Aim(Goal goal, const GameObject* subject) {
+void AutoPlayer::Aim(Goal goal, GameObject* subject) {
     if (goal == goal_ && subject == subject_.get()) return;
     goal_ = goal;
-    subject_ = subject ? Ref<GameObject>(const_cast<GameObject*>(subject)) : Ref<GameObject>();
+    subject_ = subject;
     goalSince_ = runSeconds_;
     const std::string path = subject ? subject->Path() : std::string();
     switch (goal) {
@@ -205,6 +211,7 @@ void AutoPlayer::Aim(Goal goal, const GameObject* subject) {
         case Goal::WalkTo:
             doing_ = subject ? "walking to the armed checkpoint " + path : "waiting for an active character to walk with";
             break;
+        case Goal::StickHidden: doing_ = "waiting for the stick " + path + " to be shown"; break;
         case Goal::TaskRunning: doing_ = "waiting for the checkpoint " + path + " to finish its task"; break;
         case Goal::NextArmed: doing_ = "waiting for a checkpoint of the level to be armed"; break;
     }

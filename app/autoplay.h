@@ -2,9 +2,9 @@
 // designers and the end-to-end tests. Each frame, before the game reads its input, it looks at the
 // level as a player sees it and does the first thing that applies: the level is won or failed; the
 // instruction box waits for its OK; a dialogue waits for its next button; an armed checkpoint offers
-// its action button; the character walks with the stick's axes along the walkable mesh to the nearest
-// armed checkpoint it has not yet entered; else it waits. When the same wait lasts too long it gives
-// up and says what it was waiting for (docs/autoplay.md).
+// its action button; the character walks with the stick's axes along the walkable mesh to the
+// nearest armed checkpoint it has not yet entered, while the level shows the stick; else it waits.
+// When the same wait lasts too long it gives up and says what it was waiting for (docs/autoplay.md).
 #pragma once
 #include <string>
 #include <vector>
@@ -42,10 +42,12 @@ public:
     void SampleInput() override;
 
 private:
-    enum class Goal { None, Controller, InstructionOk, DialogueNext, ActionButton, WalkTo, TaskRunning, NextArmed };
+    enum class Goal {
+        None, Controller, InstructionOk, DialogueNext, ActionButton, StickHidden, WalkTo, TaskRunning, NextArmed
+    };
     void Decide(GameManager& gm);
     void Press(Button& button, Goal goal);
-    void Aim(Goal goal, const GameObject* subject);
+    void Aim(Goal goal, GameObject* subject);
     GameObject* ArmedCheckpoint(GameManager& gm);
     bool Entered(const GameObject& checkpoint) const;
     void Fail(std::string why);

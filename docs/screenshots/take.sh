@@ -30,7 +30,7 @@ shot loading Loading "- wait: 0.4"
 shot level_intro gameplay "- wait: 1.5"
 shot level_task gameplay "- wait until: active HUD/Boxes/InfoBox" "- wait: 0.3"
 shot level_walk gameplay "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
-    "- walk to: Levels/Family/00/Lead/Marker" "- click: HUD/Buttons/Action" "- wait: 1.2" "- walk to: Levels/Family/00/Talk"
+    "- walk to: Levels/Family/00/Lead/Marker" "- click: HUD/Buttons/Action" "- wait: 1.2" "- hold: Vertical 1" "- hold: Horizontal 0.6" "- wait: 0.7"
 shot level_dialogue gameplay "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
     "- walk to: Levels/Family/00/Lead/Marker" "- click: HUD/Buttons/Action" "- wait until: event activated Levels/Family/00/Talk" \
     "- walk to: Levels/Family/00/Talk/Marker" "- wait until: active HUD/Talk/Dialogue" "- wait: 0.4"

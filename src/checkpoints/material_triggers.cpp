@@ -1,9 +1,12 @@
 #include "checkpoints/material_triggers.h"
 
+#include "checkpoints/script_steps.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 
 namespace bv {
+
+using checkpoints::SetComponentEnabled;
 
 // ---- transparent ---------------------------------------------------------------------------------
 
@@ -34,27 +37,20 @@ void changematerials::Reflect(ClassInfo<changematerials>& c) {
 }
 BV_REGISTER_COMPONENT(changematerials);
 
-namespace {
-void SetOutline(const Ref<GameObject>& prop, bool on) {
-    if (!prop) return;
-    if (auto* outline = prop->GetComponent<Outline>()) outline->SetEnabled(on);
-}
-}  // namespace
-
 void changematerials::Update() {
     const auto hit = Physics::Raycast(transform().position(), transform().forward(),
                                       std::numeric_limits<float>::infinity(), GetComponent<Collider>());
     if (!hit) return;
     GameObject* seen = hit->gameObject;
-    // Nothing remembered (or gone) and not a "DO" prop: nothing to switch off.
+    // Anything else takes the outline off the remembered prop, when one is left.
     if (!seen->CompareTag("DO")) {
-        SetOutline(Do, false);
+        SetComponentEnabled<Outline>(Do, false);
         return;
     }
     // Straight from one prop to the next: the first one loses its outline.
-    if (Do != seen) SetOutline(Do, false);
+    if (Do != seen) SetComponentEnabled<Outline>(Do, false);
     Do = seen;
-    SetOutline(Do, true);
+    SetComponentEnabled<Outline>(Do, true);
 }
 
 }  // namespace bv

@@ -1,6 +1,7 @@
 #include "checkpoints/physics_push_triggers.h"
 
 #include "checkpoints/checkpoint_common.h"
+#include "checkpoints/script_steps.h"
 #include "checkpoints/task_game.h"
 #include "frontend/warnings.h"
 #include "level/game_manager.h"
@@ -17,10 +18,6 @@ namespace {
 
 void Push(Component& prop, const Vec3& localImpulse) {
     if (auto* rb = prop.GetComponent<Rigidbody>()) rb->AddRelativeForce(localImpulse, ForceMode::Impulse);
-}
-
-void DisableBox(Component& c) {
-    if (auto* box = c.GetComponent<BoxCollider>()) box->SetEnabled(false);
 }
 
 void AddToCounter(int score) {
@@ -55,7 +52,7 @@ BV_REGISTER_COMPONENT(drop);
 void drop::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     Push(*this, kForward * force);
-    if (destroy || boxcol) DisableBox(*this);
+    if (destroy || boxcol) checkpoints::SetBoxCollider(gameObject(), false);
     if (instantiate) Invoke(&drop::Break, 0.5f);
     if (sound) Invoke(&drop::BreakSound, time);
 }
@@ -106,7 +103,7 @@ void addforce_on_cones::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     static constexpr Vec3 kDirections[] = {kForward, -kForward, -kRight, kRight};
     Push(*this, kDirections[static_cast<int>(Selected)] * power);
-    DisableBox(*this);
+    checkpoints::SetBoxCollider(gameObject(), false);
     if (warnings::Instance) warnings::Instance->check();
 }
 

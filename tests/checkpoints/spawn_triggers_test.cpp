@@ -84,10 +84,12 @@ TEST(SpawnTriggers, TimedSpawnsAndSwitchesComeAtTheirTimes) {
     auto* cut = w.Prop("Cut", false)->AddComponent<waitforcutscene>();
     cut->onobjects = {on};
     cut->offobjects = {off};
-    // Made now, but off: its clock runs from its creation at the first activation.
+    // Made now, but off: its clock runs from its creation at the first activation, even with the
+    // component itself switched off.
     GameObject* spark = w.Prop("Spark", false);
     auto* self = spark->AddComponent<DestroyItSelf>();
     self->NewOnObject = next;
+    self->SetEnabled(false);
     w.Step(5);  // none of them is on yet: nothing counts
     house->SetActive(true);
     cut->gameObject().SetActive(true);

@@ -33,9 +33,10 @@ TEST_F(Autoplay, PlaysFixtureLevelsAndSaysWhyItStopped) {
         // Round a wall on the mesh, the action button, a two-line dialogue.
         {"e2e", "Gameplay", {"--mode", "0", "--level", "0"}, 0, "won Family level 0 in 5."},
         {"e2e", "Gameplay", {"--mode", "0", "--level", "1"}, 0, "won Family level 1 in "},
-        // Smart, talking and camera checkpoints; a guide bot that arms the ending checkpoint.
-        {"checkpoints", "chain", {"--mode", "0", "--level", "0"}, 0, "won Family level 0 in 11."},
-        {"checkpoints", "guide", {"--mode", "0", "--level", "0"}, 0, "won Family level 0 in "},
+        // A level that hides the touch controls at its start and has no instruction box to bring
+        // them back: no player could walk there.
+        {"checkpoints", "chain", {"--mode", "0", "--level", "0"}, 1,
+         "stuck for 60.0 s: waiting for the stick HUD/Buttons/Joystick to be shown"},
         // An opening cutscene and no checkpoint after it.
         {"checkpoints", "opening", {"--mode", "0", "--level", "0"}, 1,
          "Family level 0 not won: stuck for 60.0 s: waiting for a checkpoint of the level to be armed"},

@@ -141,7 +141,9 @@ TEST(Football, APassUnderWayAfterTheGoalKeepsTheControlsHidden) {
         BallWorld w;
         KickedBall* ball = player ? static_cast<KickedBall*>(w.Ball<FootBallPlayer>(true, true))
                                   : static_cast<KickedBall*>(w.Ball<football_throw>(true, true));
-        if (player) EXPECT_EQ(w.Get("Succeess"), 0) << "written on the first frame";
+        if (player) {
+            EXPECT_EQ(w.Get("Succeess"), 0) << "written on the first frame";
+        }
         w.Touch();
         ball->Actionbtn->Click();
         w.Set("Succeess", 1);  // the goal

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "activities/pickups.h"
 #include "activities/washing.h"
 #include "checkpoints/smart_checkpoint.h"
 #include "checkpoints/stopping_walkers.h"
@@ -92,6 +93,7 @@ void ResetClassState() {
     TheifRun::ResetForTests();
     Run::ResetForTests();
     car_enter_exit::ResetForTests();
+    bonethrower::ResetForTests();
     stop::ResetForTests();
     ObjectEnable::ResetForTests();
     Audio::Reset();

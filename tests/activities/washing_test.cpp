@@ -162,7 +162,9 @@ TEST(HandFaceWash, ChainedTaskDropsTheCameraAtOnceTheLastOneWinsAtFourSeconds) {
         ExpectAt(m["won"], chained ? -1 : 4, "level won");
         ExpectAt(m["camera off"], chained ? 0 : 4, "camera off");
         ExpectAt(m["done"], 4, "washing over");
-        if (chained) EXPECT_TRUE(w.gm->CfppButtons[3]->activeSelf());  // the won level keeps the HUD hidden
+        if (chained) {
+            EXPECT_TRUE(w.gm->CfppButtons[3]->activeSelf());  // the won level keeps the HUD hidden
+        }
     }
 }
 

@@ -118,7 +118,10 @@ void Registry::Inherit() {
         for (ClassInfoBase* b : classes)
             if (b != c && b->isInstance(probe.get())) basesOf[c].push_back(b);
     }
-    for (auto& [c, bases] : basesOf) {
+    for (auto& entry : basesOf) {
+        // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+        ClassInfoBase* c = entry.first;
+        std::vector<ClassInfoBase*>& bases = entry.second;
         // A base with more registered bases of its own is further down the chain.
         auto depth = [&](ClassInfoBase* b) {
             return std::count_if(bases.begin(), bases.end(), [&](ClassInfoBase* other) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "activities/pickups.h"
 #include "checkpoints/smart_checkpoint.h"
 #include "checkpoints/stopping_walkers.h"
 #include "checkpoints/task_game.h"
@@ -91,6 +92,7 @@ void ResetClassState() {
     TheifRun::ResetForTests();
     Run::ResetForTests();
     car_enter_exit::ResetForTests();
+    bonethrower::ResetForTests();
     stop::ResetForTests();
     Audio::Reset();
     ResetPlatformState();

@@ -103,6 +103,14 @@ TEST(GameScenes, ScreensFitSmallerWindows) {
                 EXPECT_GE(it.rect.min.y, -0.5f) << name << " " << go.Path() << " at " << screen.x;
                 EXPECT_LE(it.rect.max.y, screen.y + 0.5f) << name << " " << go.Path() << " at " << screen.x;
             }
+            // the level's pause button keeps to the top-left corner and the stick to the bottom-left one
+            if (std::string(name) == "gameplay") {
+                const ScreenRect pause = w.world.Find("HUD/Top/Pause")->GetComponent<RectTransform>()->screenRect();
+                EXPECT_GT(pause.max.y, screen.y - 20) << screen.x;
+                EXPECT_LT(pause.min.x, 20) << screen.x;
+                const ScreenRect stick = w.world.Find("HUD/Buttons/Joystick")->GetComponent<RectTransform>()->screenRect();
+                EXPECT_LT(stick.min.y, 0.1f * screen.y) << screen.x;
+            }
             // and nothing shrinks twice: a full-width bar of the layout spans the window's width
             if (std::string(name) == "Loading") {
                 const ScreenRect bar = w.world.Find("Loading/Screen/BarBack")->GetComponent<RectTransform>()->screenRect();

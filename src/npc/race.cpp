@@ -199,7 +199,7 @@ Sequence level_c_auto_drive::Ending() {
     SetShown(rotate_cam, true);
     co_await WaitSeconds(2);
     WinLevel();
-    if (Prefs::GetInt(keys::kSounds) == 0 && mom_camera)
+    if (level::SoundsOn() && mom_camera)
         if (auto* source = mom_camera->GetComponent<AudioSource>()) source->SetEnabled(true);
 }
 

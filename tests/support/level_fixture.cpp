@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "activities/pickups.h"
+#include "activities/washing.h"
 #include "checkpoints/smart_checkpoint.h"
 #include "checkpoints/stopping_walkers.h"
 #include "checkpoints/task_game.h"
@@ -94,6 +95,7 @@ void ResetClassState() {
     car_enter_exit::ResetForTests();
     bonethrower::ResetForTests();
     stop::ResetForTests();
+    ObjectEnable::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

@@ -155,8 +155,9 @@ TEST(HandFaceWash, ChainedTaskDropsTheCameraAtOnceTheLastOneWinsAtFourSeconds) {
         EXPECT_FALSE(w.gm->CfppButtons[3]->activeSelf());
         EXPECT_EQ(basin->camera->activeSelf(), !chained);
         EXPECT_EQ(next->activeSelf(), chained);
+        GameObject* camera = basin->camera.get();  // the task is gone at 4 s
         Moments m(w, {{"won", [&] { return w.gm->levelWon(); }},
-                      {"camera off", [&] { return !basin->camera->activeSelf(); }},
+                      {"camera off", [&] { return !camera->activeSelf(); }},
                       {"done", [&] { return !w.Bool(w.heroModel, "handwash"); }}});
         m.Run(4.5f);
         ExpectAt(m["won"], chained ? -1 : 4, "level won");

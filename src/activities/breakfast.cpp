@@ -257,12 +257,14 @@ Sequence Breakfast::Juicer() {
 }
 
 Sequence Breakfast::Make() {
+    if (!GM) GM = GameManager::Instance;  // entered before its first frame
     if (GM) GM->ImageFade();
     co_await WaitSeconds(1);
     ShowCook(false);
 }
 
 Sequence Breakfast::Finish() {
+    if (!GM) GM = GameManager::Instance;
     if (GM) GM->ImageFade();
     co_await WaitSeconds(1);
     ShowCook(true);

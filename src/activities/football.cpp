@@ -54,8 +54,16 @@ void SetControlled(GameObject* character, bool on) {
     if (auto* move = character->GetComponent<Player_Gravity_Move>()) move->SetEnabled(on);
 }
 
+// The animator of the model the character's animation driver plays.
+Animator* DriverAnimator(GameObject* character) {
+    if (!character) return nullptr;
+    if (auto* driver = character->GetComponent<PlayerAnimationC>(); driver && driver->mainModel)
+        if (auto* a = driver->mainModel->GetComponent<Animator>()) return a;
+    return CharacterAnimator(character);
+}
+
 void StopWalking(GameObject* character) {
-    if (Animator* a = CharacterAnimator(character)) {
+    if (Animator* a = DriverAnimator(character)) {
         a->SetBool("walk", false);
         a->SetBool("run", false);
     }

@@ -102,6 +102,36 @@ TEST(OnlineStore, TwoBuysInOneFramePayForEach) {
     EXPECT_EQ(s->No_of_items[0].Quantity_of_item, 1) << "short of the price: no buy";
 }
 
+TEST(OnlineStore, FoodMenuPicksFruitsThenBuys) {
+    StoreWorld w;
+    GameObject* screen = w.Prop("Menu", false);
+    auto* menu = screen->AddComponent<onlinestore>();
+    menu->foodmenu = true;
+    menu->fruitsbtns = {w.HudButton("Apple"), w.HudButton("Pear")};
+    menu->buy = w.HudButton("Buy");
+    menu->buy->interactable = false;
+    menu->next = w.Prop("Next", false);
+    menu->clock_Panle = w.Prop("Clock", false);
+    menu->Tutorial = {w.Prop("Hint", true)};
+    w.gm->MapCanvas->SetActive(true);
+    screen->SetActive(true);
+    w.Step();
+    EXPECT_FALSE(w.gm->ButonsCanvas->enabled());
+    EXPECT_FALSE(w.gm->MapCanvas->activeSelf());
+    menu->selectfruit(1);
+    EXPECT_FALSE(menu->Tutorial[0]->activeSelf());
+    EXPECT_FALSE(menu->fruitsbtns[1]->interactable);
+    EXPECT_TRUE(menu->fruitsbtns[0]->interactable);
+    EXPECT_TRUE(menu->buy->interactable);
+    menu->selectfruit(5);  // no such fruit: counted, nothing else
+    EXPECT_EQ(menu->counter, 2);
+    menu->buyfruits();
+    EXPECT_TRUE(menu->next->activeSelf());
+    EXPECT_TRUE(menu->clock_Panle->activeSelf());
+    EXPECT_FALSE(menu->buy->gameObject().activeSelf());
+    EXPECT_FALSE(screen->activeSelf());
+}
+
 struct PayWorld : ActivityWorld {
     PayWorld() {
         next = Checkpoint<Smart_Checkpoint>("Next", {0, 0, 20}, false);

@@ -126,9 +126,22 @@ TEST_F(Program, HelpOfEveryCommandNamesItsOptionsTheExitCodesAndTheFiles) {
                 EXPECT_NE(r.out.find(part), std::string::npos) << part;
         }
     }
-    // Every command is in the program's own help.
+    // Every command is in the program's own help, and every command listed there (those added later
+    // too) has a help of its own with the exit codes and the files.
     const Result r = Run({"--help"});
     for (const Case& c : cases) EXPECT_NE(r.out.find("  " + c.command + " "), std::string::npos) << c.command;
+    std::istringstream listing(r.out.substr(r.out.find("commands:\n") + 10));
+    int listed = 0;
+    for (std::string line; std::getline(listing, line) && line.starts_with("  ");) {
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        const Result help = Run({name, "--help"});
+        EXPECT_EQ(help.code, 0) << name;
+        EXPECT_TRUE(help.out.starts_with("usage: barkvale")) << name;
+        EXPECT_NE(help.out.find("exit codes:"), std::string::npos) << name;
+        EXPECT_NE(help.out.find("XDG_STATE_HOME"), std::string::npos) << name;
+        ++listed;
+    }
+    EXPECT_GE(listed, static_cast<int>(cases.size()));
     // An unknown option points at the help.
     EXPECT_TRUE(Run(Yard({"--bogus"})).err.ends_with("; see barkvale run --help\n"));
     EXPECT_TRUE(Run({"prefs", "--bogus"}).err.ends_with("; see barkvale prefs --help\n"));

@@ -14,7 +14,7 @@ TEST(RoutineChecks, ShortListsAndMissingChainsAreReported) {
     const char* fixtures = std::getenv("BV_FIXTURES");
     ASSERT_NE(fixtures, nullptr);
     std::string all;
-    for (const SceneError& e : ValidateScene(std::string(fixtures) + "/activities/checks/short_lists_a.yaml"))
+    for (const SceneError& e : ValidateScene(std::string(fixtures) + "/activities/checks/routines_short_lists.yaml"))
         all += e.path + ": " + e.message + "\n";
     for (const char* want : {"Step/Breakfast.NextCheckPoint: must be set",
                              "Wound/CleanWound.ActionButton: holds 1 buttons",

@@ -1,10 +1,11 @@
-// `barkvale validate` on the kitchen, washing and Family routine components: fixed lists of the
-// wrong length and unset chains are reported by field.
+// What the tools say about the kitchen, washing and Family routine components: `barkvale validate`
+// reports fixed lists of the wrong length and unset chains by field; `barkvale components` lists them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/engine.h"
 #include "platform/scene/validate.h"
 
 namespace bv::test {
@@ -29,6 +30,14 @@ TEST(RoutineChecks, ShortListsAndMissingChainsAreReported) {
                              "Run/DogStretch.SelectedDog:",
                              "Catch/DadPick_First.Player:"})
         EXPECT_NE(all.find(want), std::string::npos) << want << "\nin:\n" << all;
+}
+
+// Every class is listed by `barkvale components` under the name scene data uses.
+TEST(RoutineChecks, EveryClassIsRegistered) {
+    for (const char* name : {"Breakfast", "CleanWound", "washdog", "handface_wash", "ObjectEnable", "Detect",
+                             "waterDetect", "waterDrag", "WakeUp", "DogStretch", "TakShower", "TakeBreakFast",
+                             "TakeMilk", "DadPick_First", "girlpickbotle", "mom_animation"})
+        EXPECT_NE(Registry::Find(name), nullptr) << name;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/program_run.h"
+#include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
 #include "prefs/prefs_test_files.h"
 #include "support/test_support.h"
@@ -21,6 +22,26 @@ namespace {
 namespace fs = std::filesystem;
 
 using Result = test::ProgramResult;
+
+}  // namespace
+
+// A jar of coins, for the listing of `barkvale components`.
+class CoinJar : public Behaviour {
+public:
+    int coins = 5;
+    void Add(int n) { coins += n; }
+    void Empty() { coins = 0; }
+    void Show(std::string) {}
+    static void Reflect(ClassInfo<CoinJar>& c) {
+        c.Field("coins", &CoinJar::coins)
+            .Operation("Add", &CoinJar::Add, "coins")
+            .Operation("Empty", &CoinJar::Empty)
+            .Operation("Show", &CoinJar::Show);
+    }
+};
+BV_REGISTER_COMPONENT(CoinJar);
+
+namespace {
 
 std::string Fixtures() { return test::FixturesDir(); }
 
@@ -218,6 +239,17 @@ TEST_F(Program, TheLogFollowsNoLinkAndKeepsOnePreviousFile) {
     EXPECT_EQ(Run(Yard({"--frames", "1"})).code, 0);
     EXPECT_EQ(fs::file_size(log + ".1"), static_cast<uintmax_t>(kLogFileLimit) + 1);
     EXPECT_LT(fs::file_size(log), 4096u);
+}
+
+TEST_F(Program, ComponentsNameOperationParameters) {
+    Result r = Run({"components", "CoinJar"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "CoinJar\n  field coins: int = 5\n  op Add(int coins)\n  op Empty()\n  op Show(string)\n");
+    r = Run({"components", "CoinJar", "--json"});
+    EXPECT_NE(r.out.find(R"("operations":[{"name":"Add","parameters":[{"name":"coins","type":"int"}]},)"
+                         R"({"name":"Empty","parameters":[]},{"name":"Show","parameters":[{"type":"string"}]}])"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(Program, ComponentsListDefaultsParametersAndEachEnumValueOnce) {

@@ -179,6 +179,7 @@ TEST(LevelHud, PauseShowsTheBoxOnlyWhenThePanelCompletes) {
     EXPECT_FALSE(w.Shown("HUD/PauseBox"));
     EXPECT_FALSE(w.Shown("HUD/blackImage"));
     EXPECT_EQ(w.world.clock().timeScale, 1);
+    ASSERT_FALSE(w.AdRequests().empty());
     EXPECT_EQ(w.AdRequests().back(), "HideLargeBannerSmall");
 }
 

@@ -226,6 +226,7 @@ TEST(LevelOutcome, SuccessBoxChoice) {
         EXPECT_EQ(w.Shown("HUD/BannerImage"), std::string(r.box) == "SuccessBox");
         EXPECT_EQ(w.Get("PlayerCoins"), r.coins);
         EXPECT_EQ(!w.AdRequests().empty() && w.AdRequests().back() == "ShowSuccessBanner", r.banner);
+        ASSERT_FALSE(w.AdRequests().empty());
         EXPECT_EQ(w.AdRequests().front(), "HideSmallBanner");
         EXPECT_FALSE(w.gm->ButonsCanvas->enabled());
     }

@@ -348,6 +348,7 @@ TEST(LevelStart, LeavingTheSceneHidesTheSuccessBanner) {
     w.Step();
     EXPECT_EQ(w.Loads(), std::vector<std::string>{"splash"});
     const auto& calls = w.AdRequests();
+    ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "HideSuccessBanner");
     EXPECT_FALSE(GameManager::Instance);
 }

@@ -150,7 +150,7 @@ void AutoPlayer::Decide(GameManager& gm) {
         return Aim(Goal::StickHidden, gm.Joystick.get());
     }
     if (next && player) {
-        if (walker_.Toward(world(), *player, *next, 1, Reach::Centre) == Walker::Step::Walking) return Aim(Goal::WalkTo, next);
+        if (walker_.Toward(world(), *player, *next, 1) == Walker::Step::Walking) return Aim(Goal::WalkTo, next);
         entered_.emplace_back(next);
         return Aim(Goal::TaskRunning, next);
     }

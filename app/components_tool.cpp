@@ -88,8 +88,14 @@ std::string ValueJson(const TypeDesc& t, const void* field) {
     return "null";
 }
 
-std::string ParamText(const Operation& o) {
+std::string ParamType(const Operation& o) {
     return o.arg == ArgKind::Component && o.argClass ? o.argClass->name : ArgKindName(o.arg);
+}
+
+// "int coins", or the type alone when Reflect names no parameter.
+std::string ParamText(const Operation& o) {
+    if (o.arg == ArgKind::None) return {};
+    return o.paramName.empty() ? ParamType(o) : ParamType(o) + " " + o.paramName;
 }
 
 struct Described {
@@ -142,8 +148,14 @@ void Json(const Described& d, std::string& s) {
         AppendJsonString(s, o.name);
         s += ",\"parameters\":[";
         if (o.arg != ArgKind::None) {
-            s += "{\"type\":";
-            AppendJsonString(s, ParamText(o));
+            s += "{";
+            if (!o.paramName.empty()) {
+                s += "\"name\":";
+                AppendJsonString(s, o.paramName);
+                s += ",";
+            }
+            s += "\"type\":";
+            AppendJsonString(s, ParamType(o));
             s += "}";
         }
         s += "]}";

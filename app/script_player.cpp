@@ -137,6 +137,13 @@ bool ScriptPlayer::Play(const ScriptStep& step) {
 // Steers the character with the stick's axes (walker.h) until it is inside the target's trigger.
 bool ScriptPlayer::WalkTo(const ScriptStep& step) {
     GameObject* target = world().Find(step.name);
+    if (frames_ == 0) walkTarget_ = target && target->activeInHierarchy() ? target : nullptr;
+    // A volume that takes the character in and goes (destroyed or switched off) was reached.
+    if (walkTarget_.WasSet() && (!walkTarget_ || !walkTarget_->activeInHierarchy())) {
+        walkTarget_.Reset();
+        StopWalking();
+        return true;
+    }
     if (!target) return Fail(step, "there is no object at " + step.name);
     GameObject* player = world().FindWithTag("Player");
     const char* timedOut = "did not get there in time: ";

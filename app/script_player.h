@@ -50,6 +50,7 @@ private:
     int frames_ = 0;           // frames since the current step began
     double seconds_ = 0;       // real seconds since the current step began
     Walker walker_;
+    Ref<GameObject> walkTarget_;  // what the current "walk to" set out for, while it is active
     std::vector<std::string> heldAxes_;
 };
 

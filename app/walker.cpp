@@ -15,20 +15,20 @@ namespace {
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 
-// Whether a point lies in the shape of a trigger, grown by `margin` on every side.
-bool Inside(const phys::ShapeDesc& s, const Vec3& local, float margin) {
+// Whether a point lies in the shape of a trigger.
+bool Inside(const phys::ShapeDesc& s, const Vec3& local) {
     const Vec3 q = glm::inverse(s.rotation) * (local - s.center);
     switch (s.kind) {
         case phys::ShapeKind::Box: {
-            const Vec3 e = s.halfExtents + Vec3(margin);
+            const Vec3 e = s.halfExtents;
             return std::fabs(q.x) <= e.x && std::fabs(q.y) <= e.y && std::fabs(q.z) <= e.z;
         }
-        case phys::ShapeKind::Sphere: return glm::length(q) <= s.radius + margin;
+        case phys::ShapeKind::Sphere: return glm::length(q) <= s.radius;
         case phys::ShapeKind::Capsule: {
             const float half = std::max(0.0f, s.height * 0.5f - s.radius);
             Vec3 onAxis(0);
             onAxis[s.axis] = std::clamp(q[s.axis], -half, half);
-            return glm::length(q - onAxis) <= s.radius + margin;
+            return glm::length(q - onAxis) <= s.radius;
         }
         case phys::ShapeKind::Mesh: return false;  // a mesh has no inside
     }
@@ -37,16 +37,15 @@ bool Inside(const phys::ShapeDesc& s, const Vec3& local, float margin) {
 
 }  // namespace
 
-int InsideTrigger(const GameObject& target, const GameObject& player, Reach reach) {
-    float radius = 0, half = 0;
+int InsideTrigger(const GameObject& target, const GameObject& player) {
+    float half = 0;
     Vec3 centre = player.transform().position();
     if (const auto* cc = player.GetComponent<CharacterController>()) {
         const Vec3 scale = player.transform().lossyScale();
-        radius = cc->radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
+        const float radius = cc->radius * std::max(std::fabs(scale.x), std::fabs(scale.z));
         half = std::max(0.0f, cc->height * std::fabs(scale.y) * 0.5f - radius);
         centre = player.transform().TransformPoint(cc->center);
     }
-    if (reach == Reach::Centre) radius = 0;
     int found = -1;
     auto visit = [&](auto& self, const GameObject& go) -> bool {
         if (!go.activeInHierarchy()) return false;
@@ -59,7 +58,7 @@ int InsideTrigger(const GameObject& target, const GameObject& player, Reach reac
             const Quat inv = glm::inverse(t.rotation());
             for (int i = 0; i <= 4; ++i) {
                 const Vec3 p = centre + Vec3(0, half * (static_cast<float>(i) / 2.0f - 1.0f), 0);
-                if (Inside(shape, inv * (p - t.position()), radius)) return true;
+                if (Inside(shape, inv * (p - t.position()))) return true;
             }
         }
         for (const GameObject* child : go.children())
@@ -89,12 +88,11 @@ Vec3 Walker::Heading(World& world, const Vec3& from, const Vec3& to, const Vec3&
     return straight;
 }
 
-Walker::Step Walker::Toward(World& world, const GameObject& player, const GameObject& target, float within,
-                            Reach reach) {
+Walker::Step Walker::Toward(World& world, const GameObject& player, const GameObject& target, float within) {
     const Vec3 from = player.transform().position();
     const Vec3 to = Flat(target.transform().position() - from);
     distance_ = glm::length(to);
-    const int inside = InsideTrigger(target, player, reach);
+    const int inside = InsideTrigger(target, player);
     outsideTrigger_ = inside == 0;
     if (inside == 1 || (inside == -1 && distance_ <= within)) {
         Stop(world);

@@ -9,21 +9,18 @@
 
 namespace bv {
 
-// How far in the character must be: its capsule touching the trigger, or the capsule's axis inside
-// it (deep enough for the physics to have seen the entry whatever the contact tolerance).
-enum class Reach { Touching, Centre };
-
-// Whether the character's capsule (sampled along its axis) reaches into one of the target's active
-// triggers: 1 inside, 0 outside, -1 when the target has no trigger to be inside of.
-int InsideTrigger(const GameObject& target, const GameObject& player, Reach reach = Reach::Touching);
+// Whether the axis of the character's capsule reaches into one of the target's active triggers: 1
+// inside, 0 outside, -1 when the target has no trigger to be inside of. The axis, not the capsule's
+// skin: a capsule that only touches a volume's edge may not be an overlap for the physics yet, and a
+// walk that stops there would never set the volume off.
+int InsideTrigger(const GameObject& target, const GameObject& player);
 
 class Walker {
 public:
     // Arrived: inside the target's trigger (or within `within` metres of a target without one).
     enum class Step { Arrived, Walking };
     // Sets the axes for this frame toward `target` and says whether the character is there.
-    Step Toward(World& world, const GameObject& player, const GameObject& target, float within,
-                Reach reach = Reach::Touching);
+    Step Toward(World& world, const GameObject& player, const GameObject& target, float within);
     // Lets go of the stick (once; nothing when it is not held).
     void Stop(World& world);
     bool walking() const { return walking_; }

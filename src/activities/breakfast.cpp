@@ -9,6 +9,7 @@ namespace bv {
 
 namespace {
 void SetOpen(const Ref<GameObject>& prop, const char* name, bool value) {
+    if (!prop) return;
     if (auto* a = prop->GetComponent<Animator>()) a->SetBool(name, value);
 }
 void ShowEffect(const Ref<ParticleSystem>& effect, bool shown) {
@@ -234,7 +235,7 @@ Sequence Breakfast::Juice() {
     ShowEffect(juiceLiquid, false);
     if (juiceMesh) juiceMesh->SetActive(true);
     co_await WaitSeconds(0.5f);
-    bottle->SetActive(false);
+    level::SetShown(bottle, false);
     Invoke(&Breakfast::ObjectsChange, 1);
 }
 
@@ -245,7 +246,7 @@ Sequence Breakfast::Milk() {
     ShowEffect(milkLiquid, false);  // unset is skipped here too, so the step still ends
     if (milkMesh) milkMesh->SetActive(true);
     co_await WaitSeconds(0.5f);
-    milkBox->SetActive(false);
+    level::SetShown(milkBox, false);
     ObjectsChange();
 }
 
@@ -256,12 +257,14 @@ Sequence Breakfast::Juicer() {
 }
 
 Sequence Breakfast::Make() {
+    if (!GM) GM = GameManager::Instance;  // entered before its first frame
     if (GM) GM->ImageFade();
     co_await WaitSeconds(1);
     ShowCook(false);
 }
 
 Sequence Breakfast::Finish() {
+    if (!GM) GM = GameManager::Instance;
     if (GM) GM->ImageFade();
     co_await WaitSeconds(1);
     ShowCook(true);

@@ -425,22 +425,21 @@ void waterDrag::OnEndDrag(const PointerEvent&) {
 
 Sequence waterDrag::FadeOut() {
     constexpr float kFade = 2;
-    for (float elapsed = 0; elapsed < kFade; elapsed += time().deltaTime) {
+    // The alpha reaches 0 when the 2 s are up, so a drag held that long wins at any frame rate.
+    for (float elapsed = 0;; elapsed += time().deltaTime) {
         const float alpha = Lerp(initialAlpha, 0.0f, elapsed / kFade);
         if (WaterImage) WaterImage->SetAlpha(alpha);
-        if (alpha <= 0.01f) {
-            if (Ref<GameObject> dog = SlotAt(selectedDog, Prefs::GetInt(keys::kSelectedDog), "waterDrag.selectedDog")) {
-                dog->SetActive(true);
-                if (GameObject* model = dog->GetChild(0)) model->SetActive(true);
-            }
-            SetShown(selectedDogoff, false);
-            WinLevel();
-            SetShown(Camera, false);
-            gameObject().SetActive(false);
-            co_return;
-        }
+        if (alpha <= 0.01f) break;
         co_await NextFrame();
     }
+    if (Ref<GameObject> dog = SlotAt(selectedDog, Prefs::GetInt(keys::kSelectedDog), "waterDrag.selectedDog")) {
+        dog->SetActive(true);
+        if (GameObject* model = dog->GetChild(0)) model->SetActive(true);
+    }
+    SetShown(selectedDogoff, false);
+    WinLevel();
+    SetShown(Camera, false);
+    gameObject().SetActive(false);
 }
 
 // ---- `barkvale validate` -------------------------------------------------------------------------

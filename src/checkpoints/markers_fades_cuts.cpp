@@ -118,6 +118,7 @@ void juston::PlaceBoth() {
 // ---- updown --------------------------------------------------------------------------------------
 
 void updown::Reflect(ClassInfo<updown>& c) {
+    c.Checkpoint();
     c.Field("fader", &updown::fader)
         .Field("dummy", &updown::dummy)
         .Field("Player", &updown::Player)

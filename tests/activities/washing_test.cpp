@@ -155,14 +155,17 @@ TEST(HandFaceWash, ChainedTaskDropsTheCameraAtOnceTheLastOneWinsAtFourSeconds) {
         EXPECT_FALSE(w.gm->CfppButtons[3]->activeSelf());
         EXPECT_EQ(basin->camera->activeSelf(), !chained);
         EXPECT_EQ(next->activeSelf(), chained);
+        GameObject* camera = basin->camera.get();  // the task is gone at 4 s
         Moments m(w, {{"won", [&] { return w.gm->levelWon(); }},
-                      {"camera off", [&] { return !basin->camera->activeSelf(); }},
+                      {"camera off", [&] { return !camera->activeSelf(); }},
                       {"done", [&] { return !w.Bool(w.heroModel, "handwash"); }}});
         m.Run(4.5f);
         ExpectAt(m["won"], chained ? -1 : 4, "level won");
         ExpectAt(m["camera off"], chained ? 0 : 4, "camera off");
         ExpectAt(m["done"], 4, "washing over");
-        if (chained) EXPECT_TRUE(w.gm->CfppButtons[3]->activeSelf());  // the won level keeps the HUD hidden
+        if (chained) {
+            EXPECT_TRUE(w.gm->CfppButtons[3]->activeSelf());  // the won level keeps the HUD hidden
+        }
     }
 }
 
@@ -279,10 +282,13 @@ TEST(Bath, WaterWaitsForAFullSoapBarAndEachSoapPassCounts) {
     EXPECT_FALSE(b.bath->gameObject().activeSelf());
 }
 
-TEST(Bath, AReleasedDragRestartsTheFadeAndAFullFadeWins) {
-    Bath b;
+struct Hose {
+    Image* image;
+    waterDrag* drag;
+};
+Hose DragHose(Bath& b) {
     Image* hose = b.Element("Hose", true);
-    hose->SetAlpha(0.8f);
+    hose->SetAlpha(1.0f);
     waterDrag* drag = hose->gameObject().AddComponent<waterDrag>();
     drag->WaterImage = hose;
     drag->BubbleParticleles = b.Prop("Foam", false);
@@ -293,6 +299,31 @@ TEST(Bath, AReleasedDragRestartsTheFadeAndAFullFadeWins) {
     }
     drag->selectedDogoff = b.Prop("Dirty", true);
     drag->Camera = b.Prop("Cam", true);
+    return {hose, drag};
+}
+
+// A drag held for the whole fade wins, also at a frame rate whose frames step over the 0.01 alpha.
+TEST(Bath, AHeldDragWinsAfterTwoSecondsAtAnyFrameRate) {
+    for (float frame : {0.02f, 0.07f}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        Bath b;
+        Hose h = DragHose(b);
+        b.Step();
+        UI& ui = UI::Of(b.world);
+        const Vec2 at = h.image->rectTransform()->screenRect().center();
+        ui.PointerDown(at);
+        b.world.StepFrames(1, frame);
+        ui.PointerMove(at + Vec2(30, 0));
+        b.world.StepFrames(1, frame);
+        const double from = b.Now();
+        while (!b.gm->levelWon() && b.Now() - from < 3) b.world.StepFrames(1, frame);
+        EXPECT_NEAR(b.Now() - from, 2, 2 * frame);
+    }
+}
+
+TEST(Bath, AReleasedDragRestartsTheFadeAndAFullFadeWins) {
+    Bath b;
+    auto [hose, drag] = DragHose(b);
     b.Set("selecteddog", 2);
     b.Step();
     UI& ui = UI::Of(b.world);
@@ -306,13 +337,13 @@ TEST(Bath, AReleasedDragRestartsTheFadeAndAFullFadeWins) {
     press();
     EXPECT_TRUE(drag->BubbleParticleles->activeSelf());
     b.Run(1);
-    EXPECT_NEAR(hose->alpha(), 0.4f, 0.05f);
+    EXPECT_NEAR(hose->alpha(), 0.5f, 0.05f);
     ui.PointerUp(at);
     b.Step();
     b.Run(0.5f);
-    EXPECT_NEAR(hose->alpha(), 0.4f, 0.05f);  // the fade stopped with the drag
+    EXPECT_NEAR(hose->alpha(), 0.5f, 0.05f);  // the fade stopped with the drag
     press();
-    EXPECT_GT(hose->alpha(), 0.75f);  // and starts again from the initial alpha
+    EXPECT_GT(hose->alpha(), 0.95f);  // and starts again from the initial alpha
     EXPECT_NEAR(b.Until([&] { return b.gm->levelWon(); }), 2, 3 * kFrame);
     EXPECT_TRUE(drag->selectedDog[2]->activeSelf());
     EXPECT_TRUE(drag->selectedDog[2]->GetChild(0)->activeSelf());

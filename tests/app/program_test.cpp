@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/program_run.h"
+#include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
 #include "prefs/prefs_test_files.h"
 #include "support/test_support.h"
@@ -21,6 +22,26 @@ namespace {
 namespace fs = std::filesystem;
 
 using Result = test::ProgramResult;
+
+}  // namespace
+
+// A jar of coins, for the listing of `barkvale components`.
+class CoinJar : public Behaviour {
+public:
+    int coins = 5;
+    void Add(int n) { coins += n; }
+    void Empty() { coins = 0; }
+    void Show(std::string) {}
+    static void Reflect(ClassInfo<CoinJar>& c) {
+        c.Field("coins", &CoinJar::coins)
+            .Operation("Add", &CoinJar::Add, "coins")
+            .Operation("Empty", &CoinJar::Empty)
+            .Operation("Show", &CoinJar::Show);
+    }
+};
+BV_REGISTER_COMPONENT(CoinJar);
+
+namespace {
 
 std::string Fixtures() { return test::FixturesDir(); }
 
@@ -126,9 +147,22 @@ TEST_F(Program, HelpOfEveryCommandNamesItsOptionsTheExitCodesAndTheFiles) {
                 EXPECT_NE(r.out.find(part), std::string::npos) << part;
         }
     }
-    // Every command is in the program's own help.
+    // Every command is in the program's own help, and every command listed there (those added later
+    // too) has a help of its own with the exit codes and the files.
     const Result r = Run({"--help"});
     for (const Case& c : cases) EXPECT_NE(r.out.find("  " + c.command + " "), std::string::npos) << c.command;
+    std::istringstream listing(r.out.substr(r.out.find("commands:\n") + 10));
+    int listed = 0;
+    for (std::string line; std::getline(listing, line) && line.starts_with("  ");) {
+        const std::string name = line.substr(2, line.find(' ', 2) - 2);
+        const Result help = Run({name, "--help"});
+        EXPECT_EQ(help.code, 0) << name;
+        EXPECT_TRUE(help.out.starts_with("usage: barkvale")) << name;
+        EXPECT_NE(help.out.find("exit codes:"), std::string::npos) << name;
+        EXPECT_NE(help.out.find("XDG_STATE_HOME"), std::string::npos) << name;
+        ++listed;
+    }
+    EXPECT_GE(listed, static_cast<int>(cases.size()));
     // An unknown option points at the help.
     EXPECT_TRUE(Run(Yard({"--bogus"})).err.ends_with("; see barkvale run --help\n"));
     EXPECT_TRUE(Run({"prefs", "--bogus"}).err.ends_with("; see barkvale prefs --help\n"));
@@ -205,6 +239,17 @@ TEST_F(Program, TheLogFollowsNoLinkAndKeepsOnePreviousFile) {
     EXPECT_EQ(Run(Yard({"--frames", "1"})).code, 0);
     EXPECT_EQ(fs::file_size(log + ".1"), static_cast<uintmax_t>(kLogFileLimit) + 1);
     EXPECT_LT(fs::file_size(log), 4096u);
+}
+
+TEST_F(Program, ComponentsNameOperationParameters) {
+    Result r = Run({"components", "CoinJar"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "CoinJar\n  field coins: int = 5\n  op Add(int coins)\n  op Empty()\n  op Show(string)\n");
+    r = Run({"components", "CoinJar", "--json"});
+    EXPECT_NE(r.out.find(R"("operations":[{"name":"Add","parameters":[{"name":"coins","type":"int"}]},)"
+                         R"({"name":"Empty","parameters":[]},{"name":"Show","parameters":[{"type":"string"}]}])"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(Program, ComponentsListDefaultsParametersAndEachEnumValueOnce) {

@@ -48,8 +48,13 @@ protected:
             "SDL_AUDIODRIVER=dummy XDG_STATE_HOME=" + dir_.path() + " " + program_ + " play --content " + fixtures_ +
             "/app --scene screenshot --save " + dir_.File("prefs.db") + " " + args + " > " + dir_.File("log.txt") +
             " 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // xvfb-run -a picks a free display by looking; another run starting at the same moment may take
+        // it first, and then Xvfb does not start: try again.
+        for (int attempt = 0;; ++attempt) {
+            const int status = std::system(command.c_str());
+            const bool noServer = test::ReadBytes(dir_.File("log.txt")).find("xvfb-run: error") != std::string::npos;
+            if (!noServer || attempt == 3) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
     }
     RgbaImage Read(const std::string& file) {
         RgbaImage img;

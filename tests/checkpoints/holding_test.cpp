@@ -11,8 +11,8 @@ TEST(HoldingVolumes, PlayerEntrySetsThePoseAndAnyLeaverShutsTheVolume) {
         bool single;  // holdsinglearm, else holdwak
         bool collider_off;
     };
-    for (Case c : {Case{"Player", false, true}, Case{"dogs", false, true}, Case{"Player", true, false},
-                   Case{"dogs", true, true}}) {
+    for (Case c : {Case{"Player", false, true}, Case{"dogs", false, true}, Case{"Player", false, false},
+                   Case{"Player", true, false}, Case{"dogs", true, true}}) {
         SCOPED_TRACE(std::string(c.tag) + (c.single ? " holdsinglearm" : " holdwak"));
         TriggerWorld w;
         TriggerWorld::Animated(w.heroModel);
@@ -27,11 +27,11 @@ TEST(HoldingVolumes, PlayerEntrySetsThePoseAndAnyLeaverShutsTheVolume) {
             h->collider_off = c.collider_off;
         }
         const char* pose = c.single ? "holdsinglwarm" : "holdwalk";
-        GameObject* who = c.tag == std::string("Player") ? w.hero : w.Walker("Walker", c.tag);
-        w.Walk(who, {6, 0, 0});
-        EXPECT_EQ(w.Bool(w.heroModel, pose), who == w.hero);
+        w.hero->tag = c.tag;  // the character's own model, under another tag
+        w.Walk(w.hero, {6, 0, 0});
+        EXPECT_EQ(w.Bool(w.heroModel, pose), w.hero->CompareTag("Player"));
         EXPECT_TRUE(TriggerWorld::BoxOn(volume));
-        w.Walk(who, {-30, 0, 30});
+        w.Walk(w.hero, {-30, 0, 30});
         EXPECT_EQ(TriggerWorld::BoxOn(volume), !c.collider_off);
     }
 }

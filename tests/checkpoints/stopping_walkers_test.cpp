@@ -191,6 +191,10 @@ TEST(LostDogs, ThreeFindsThenTheDogWithACheckpointArmsIt) {
         EXPECT_NEAR(s->transform().eulerAngles().y, 180, 0.5) << "faces the character";
         w.Walk(w.hero, {-200, 0, -200});
     }
+    // A found dog without a checkpoint leaves the full round alone.
+    w.Walk(w.hero, dogs[0]->transform().position() + Vec3(0, 0, -2));
+    EXPECT_EQ(w.gm->level_20_value, 3);
+    w.Walk(w.hero, {-200, 0, -200});
     EXPECT_TRUE(dogs[3]->GetComponent<MinimapMarker>()->isActive);
     w.Walk(w.hero, dogs[3]->transform().position() + Vec3(0, 0, -2));
     EXPECT_TRUE(checkpoint->activeSelf());

@@ -37,6 +37,7 @@ TEST_F(Autoplay, PlaysFixtureLevelsAndSaysWhyItStopped) {
         // them back: no player could walk there.
         {"checkpoints", "chain", {"--mode", "0", "--level", "0"}, 1,
          "stuck for 60.0 s: waiting for the stick HUD/Buttons/Joystick to be shown"},
+        {"e2e", "failed", {"--mode", "0", "--level", "0"}, 1, "Family level 0 not won: the level failed: its failure box is up"},
         // An opening cutscene and no checkpoint after it.
         {"checkpoints", "opening", {"--mode", "0", "--level", "0"}, 1,
          "Family level 0 not won: stuck for 60.0 s: waiting for a checkpoint of the level to be armed"},
@@ -96,7 +97,7 @@ void WalkFromTheSplashToLevelOne(const Walk& walk) {
         session.Frame(options.dt);
         outcome = session.Check(message);
     }
-    ASSERT_EQ(outcome, GameSession::Outcome::Finished) << message << "; the bot: " << bot->doing() << bot->failure();
+    ASSERT_EQ(outcome, GameSession::Outcome::Finished) << message << "; the bot: " << bot->doing() << "; " << bot->failure();
     EXPECT_EQ(bot->state(), AutoPlayer::State::Won);
 
     const PrefStore& store = session.prefs();

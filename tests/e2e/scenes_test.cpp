@@ -3,6 +3,7 @@
 // right branch, character and intro, and every screen keeps its layout on a smaller window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -81,11 +82,13 @@ TEST(GameScenes, GameplayStartsEachFamilyLevelWithItsCharacterAndIntro) {
     }
 }
 
-// Every element of every screen stays inside a 4:3 window and a small 16:9 one.
+// Every element of every screen stays inside the window the scenes are laid out for (1280x720, the
+// desktop player's reference) and inside a 4:3 window and a small 16:9 one.
 TEST(GameScenes, ScreensFitSmallerWindows) {
-    for (Vec2 screen : {Vec2(800, 600), Vec2(854, 480)}) {
+    for (Vec2 screen : {Vec2(1280, 720), Vec2(800, 600), Vec2(854, 480)}) {
         for (const char* name : {"Menu", "Shop", "LevelSelection", "Loading", "gameplay"}) {
             ContentWorld w;
+            w.world.GetService<UI>()->SetReferenceResolution({1280, 720});
             w.world.GetService<UI>()->SetScreenSize(screen);
             if (!w.LoadScene(name)) continue;
             w.Step(2);
@@ -99,6 +102,19 @@ TEST(GameScenes, ScreensFitSmallerWindows) {
                 EXPECT_LE(it.rect.max.x, screen.x + 0.5f) << name << " " << go.Path() << " at " << screen.x;
                 EXPECT_GE(it.rect.min.y, -0.5f) << name << " " << go.Path() << " at " << screen.x;
                 EXPECT_LE(it.rect.max.y, screen.y + 0.5f) << name << " " << go.Path() << " at " << screen.x;
+            }
+            // the level's pause button keeps to the top-left corner and the stick to the bottom-left one
+            if (std::string(name) == "gameplay") {
+                const ScreenRect pause = w.world.Find("HUD/Top/Pause")->GetComponent<RectTransform>()->screenRect();
+                EXPECT_GT(pause.max.y, screen.y - 20) << screen.x;
+                EXPECT_LT(pause.min.x, 20) << screen.x;
+                const ScreenRect stick = w.world.Find("HUD/Buttons/Joystick")->GetComponent<RectTransform>()->screenRect();
+                EXPECT_LT(stick.min.y, 0.1f * screen.y) << screen.x;
+            }
+            // and nothing shrinks twice: a full-width bar of the layout spans the window's width
+            if (std::string(name) == "Loading") {
+                const ScreenRect bar = w.world.Find("Loading/Screen/BarBack")->GetComponent<RectTransform>()->screenRect();
+                EXPECT_NEAR(bar.max.x - bar.min.x, 608 * std::min(screen.x / 1280, screen.y / 720), 1) << screen.x;
             }
         }
     }

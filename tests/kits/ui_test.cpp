@@ -472,28 +472,3 @@ TEST(UIScale, TheReferenceLayoutScalesWithTheWindowAndKeepsItsAnchors) {
 
 }  // namespace
 }  // namespace bv
-
-namespace bv {
-namespace {
-
-// A canvas laid out for 1280x720 keeps its corner button on screen in a smaller or narrower window.
-TEST(CanvasReferenceResolution, TheLayoutShrinksWithTheWindowAndKeepsItsShape) {
-    struct Row {
-        Vec2 screen;
-        float scale;
-    };
-    for (const Row row : {Row{{1280, 720}, 1}, Row{{640, 360}, 0.5f}, Row{{800, 600}, 0.625f}, Row{{1920, 1080}, 1.5f}}) {
-        UIFixture f;
-        f.ui.SetScreenSize(row.screen);
-        f.canvas->referenceResolution = {1280, 720};
-        Image* corner = f.Img("corner", {590, 310}, {100, 100});  // 50 units in from the top right
-        f.world.Step(kDt);
-        EXPECT_FLOAT_EQ(f.canvas->scaleFactor, row.scale) << row.screen.x;
-        const ScreenRect r = corner->rectTransform()->screenRect();
-        EXPECT_NEAR(r.max.x, row.screen.x / 2 + 640 * row.scale, 0.01f) << row.screen.x;
-        EXPECT_NEAR(r.max.y - r.min.y, 100 * row.scale, 0.01f) << row.screen.x;
-    }
-}
-
-}  // namespace
-}  // namespace bv

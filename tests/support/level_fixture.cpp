@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "activities/pickups.h"
+#include "activities/washing.h"
 #include "checkpoints/smart_checkpoint.h"
 #include "checkpoints/stopping_walkers.h"
 #include "checkpoints/task_game.h"
@@ -91,7 +93,9 @@ void ResetClassState() {
     TheifRun::ResetForTests();
     Run::ResetForTests();
     car_enter_exit::ResetForTests();
+    bonethrower::ResetForTests();
     stop::ResetForTests();
+    ObjectEnable::ResetForTests();
     Audio::Reset();
     ResetPlatformState();
 }

@@ -200,6 +200,13 @@ struct ClassInfo : ClassInfoBase {
         operations.back().member = new (F C::*)(fn);
         return *this;
     }
+    // The same, naming the parameter for the designers' listing: `.Operation("Give", &Bank::Give, "coins")`.
+    template <class F, class C>
+    ClassInfo& Operation(const char* opName, F C::*fn, const char* paramName) {
+        Operation(opName, fn);
+        operations.back().paramName = paramName;
+        return *this;
+    }
     ClassInfo& ExecutionOrder(int order) {
         executionOrder = order;
         return *this;

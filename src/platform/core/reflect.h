@@ -35,6 +35,7 @@ struct Operation {
     // The member function it calls, type-erased, so typed delayed calls find their operation.
     const std::type_info* memberType = nullptr;
     const void* member = nullptr;
+    std::string paramName;  // the parameter's name, when Reflect gives one (`barkvale components`)
 
     template <class F, class C>
     bool Calls(F C::*fn) const {

@@ -276,8 +276,6 @@ Vec2 Canvas::size() const {
 }
 
 void Canvas::FitToScreen(Vec2 screen) {
-    if (referenceResolution.x > 0 && referenceResolution.y > 0 && screen.x > 0 && screen.y > 0)
-        scaleFactor = std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     Transform& t = transform();
     const float s = RootScale(*this);
     t.SetPosition(Vec3(screen * 0.5f, 0));
@@ -312,9 +310,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::Reflect(ClassInfo<Canvas>& c) {
-    c.Field("sortOrder", &Canvas::sortOrder)
-        .Field("scaleFactor", &Canvas::scaleFactor)
-        .Field("referenceResolution", &Canvas::referenceResolution);
+    c.Field("sortOrder", &Canvas::sortOrder).Field("scaleFactor", &Canvas::scaleFactor);
 }
 
 // ---- CanvasGroup --------------------------------------------------------------------------------

@@ -96,9 +96,6 @@ class Canvas : public Component {
 public:
     int sortOrder = 0;
     float scaleFactor = 1;  // screen pixels per canvas unit
-    // When set, a root canvas scales itself so that this many units fit the screen (its scale factor
-    // follows the window), so a layout made for one window size stays whole on a smaller one.
-    Vec2 referenceResolution{0, 0};
 
     // The canvas's size in its own units (the screen divided by the scale factor for a root canvas).
     Vec2 size() const;

@@ -290,7 +290,8 @@ void UI::RemoveClickObserver(int id) {
 }
 
 void UI::NotifyClick(const Button& b) {
-    for (auto& observer : clickObservers_) GuardCallback("click observer", &b.gameObject(), [&] { observer.second(b); });
+    for (auto& observer : clickObservers_)
+        GuardCallback("click observer", &b.gameObject(), [&] { observer.second(b); });
 }
 
 void UI::AfterUpdate() { CheckTriggers(); }

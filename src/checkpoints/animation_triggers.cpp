@@ -153,7 +153,7 @@ BV_REGISTER_COMPONENT(onitems);
 void onitems::OnTriggerStay(Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     PlayState(dad, "food");
-    SetBoxCollider(gameObject(), false);
+    level::SetBoxCollider(gameObject(), false);
     StartSequence(SwapAndWin());
 }
 

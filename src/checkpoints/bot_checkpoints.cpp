@@ -49,7 +49,7 @@ void AI_bot_checkpoint::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("AI_Bot")) return;
     bot = &other.gameObject();
     CheckPointTask();
-    if (auto* box = GetComponent<BoxCollider>()) box->SetEnabled(false);
+    level::SetBoxCollider(gameObject(), false);
     if (Nextchkpoint) Nextchkpoint->SetActive(true);
     else if (!SuccessNOt) Invoke(&AI_bot_checkpoint::succes, 3);
 }

@@ -2,13 +2,11 @@
 
 #include "checkpoints/checkpoint_common.h"
 #include "level/game_manager.h"
-#include "level/progress_keys.h"
 #include "level/success_trigger.h"
 #include "platform/media/audio.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/vehicle.h"
-#include "platform/prefs/prefs.h"
 
 namespace bv {
 
@@ -97,7 +95,7 @@ void Camera_chkpoint::CheckPointTask() {
         Invoke(&Camera_chkpoint::camerachange, endtime);
         Invoke(&Camera_chkpoint::checkpoint_status, endtime);
     }
-    if (sound && Prefs::GetInt(keys::kSounds) == 0) {
+    if (sound && level::SoundsOn()) {
         sound = false;
         Invoke(&Camera_chkpoint::audio, stime);
     }

@@ -26,7 +26,7 @@ void holdwak::OnTriggerEnter(Collider& other) {
 }
 
 void holdwak::OnTriggerExit(Collider&) {
-    if (collider_off) SetBoxCollider(gameObject(), false);
+    if (collider_off) level::SetBoxCollider(gameObject(), false);
 }
 
 // ---- holdsinglearm -------------------------------------------------------------------------------
@@ -42,7 +42,7 @@ void holdsinglearm::OnTriggerEnter(Collider& other) {
 }
 
 void holdsinglearm::OnTriggerExit(Collider&) {
-    if (collider_off) SetBoxCollider(gameObject(), false);
+    if (collider_off) level::SetBoxCollider(gameObject(), false);
 }
 
 // ---- offboxcollider ------------------------------------------------------------------------------
@@ -52,7 +52,7 @@ BV_REGISTER_COMPONENT(offboxcollider);
 
 void offboxcollider::Start() {
     GameManager* gm = Manager();
-    if (gm && gm->ID == kLevelWithoutCarry) SetBoxCollider(gameObject(), false);
+    if (gm && gm->ID == kLevelWithoutCarry) level::SetBoxCollider(gameObject(), false);
     else if (auto* carry = GetComponent<holdwak>()) carry->SetEnabled(true);
 }
 

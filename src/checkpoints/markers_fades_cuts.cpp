@@ -137,7 +137,7 @@ void updown::OnTriggerEnter(Collider& other) {
         if (gm) gm->ImageFade();
         fader = false;
     }
-    SetBoxCollider(gameObject(), false);
+    level::SetBoxCollider(gameObject(), false);
     StartSequence(Climb());
 }
 

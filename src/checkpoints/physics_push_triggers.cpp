@@ -52,7 +52,7 @@ BV_REGISTER_COMPONENT(drop);
 void drop::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     Push(*this, kForward * force);
-    if (destroy || boxcol) checkpoints::SetBoxCollider(gameObject(), false);
+    if (destroy || boxcol) level::SetBoxCollider(gameObject(), false);
     if (instantiate) Invoke(&drop::Break, 0.5f);
     if (sound) Invoke(&drop::BreakSound, time);
 }
@@ -103,7 +103,7 @@ void addforce_on_cones::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     static constexpr Vec3 kDirections[] = {kForward, -kForward, -kRight, kRight};
     Push(*this, kDirections[static_cast<int>(Selected)] * power);
-    checkpoints::SetBoxCollider(gameObject(), false);
+    level::SetBoxCollider(gameObject(), false);
     if (warnings::Instance) warnings::Instance->check();
 }
 

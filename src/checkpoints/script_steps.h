@@ -4,8 +4,6 @@
 
 namespace bv::checkpoints {
 
-// Switches the object's box collider, when it has one.
-void SetBoxCollider(GameObject& object, bool on);
 // Switches the component of that class on the object, when the object is set and has one.
 template <class T>
 void SetComponentEnabled(const Ref<GameObject>& object, bool on) {

@@ -151,8 +151,7 @@ void Smart_Checkpoint::Update() {
 Sequence Smart_Checkpoint::ItemChange() {
     co_await WaitSeconds(onoffTime);
     GameManager* gm = Manager();
-    if (gm && gm->picksound_ && Prefs::GetInt(keys::kSounds) == 0 && Player)
-        if (auto* source = Player->GetComponent<AudioSource>()) source->PlayOneShot(gm->picksound_, 0.4f);
+    if (gm && Player) level::PlayOnce(*Player, gm->picksound_, 0.4f);
     SetActive(OnItems, true);
     SetActive(OffItems, false);
     if (joystick_off) co_return;

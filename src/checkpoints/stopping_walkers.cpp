@@ -44,7 +44,7 @@ BV_REGISTER_COMPONENT(stopdog);
 
 void stopdog::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("dogs")) return;
-    SetBoxCollider(gameObject(), false);
+    level::SetBoxCollider(gameObject(), false);
     PlayState(&other.gameObject(), sitdog ? "sit" : "idl");
     if (otherModeanim) PlayState(Model, animation_name);
     Invoke(&stopdog::Finish, time);
@@ -52,7 +52,7 @@ void stopdog::OnTriggerEnter(Collider& other) {
 
 void stopdog::Finish() {
     WinLevel();
-    SetBoxCollider(gameObject(), false);
+    level::SetBoxCollider(gameObject(), false);
 }
 
 // ---- level10stop ---------------------------------------------------------------------------------

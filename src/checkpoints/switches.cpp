@@ -2,12 +2,10 @@
 
 #include "checkpoints/checkpoint_common.h"
 #include "level/game_manager.h"
-#include "level/progress_keys.h"
 #include "level/success_trigger.h"
 #include "npc/motion.h"
 #include "platform/media/audio.h"
 #include "platform/physics/collider.h"
-#include "platform/prefs/prefs.h"
 
 namespace bv {
 
@@ -60,8 +58,7 @@ void Switch_Off::Press() {
     SetShown(PerscondCamera, false);
     SetShown(CutsceneCamera, true);
     if (switchBoardAnim) switchBoardAnim->SetEnabled(true);
-    if (Switchoff && Player && Prefs::GetInt(keys::kSounds) == 0)
-        if (auto* source = Player->GetComponent<AudioSource>()) source->PlayOneShot(Switchoff, 1);
+    if (Player) level::PlayOnce(*Player, Switchoff, 1);
     StartSequence(Shots());
 }
 

@@ -107,7 +107,7 @@ void choosedog::Choose_puppy() {
     timepassed = 0;
     SetShown(selectdogscanvas, false);
     Prefs::SetInt(keys::kSelectedPuppy, temp);
-    if (auto* box = car ? car->GetComponent<BoxCollider>() : nullptr) box->SetEnabled(true);
+    if (car) level::SetBoxCollider(*car, true);
     if (GameObject* puppy = SlotAt(dogs, temp, "choosedog.dogs").get())
         if (auto* follow = puppy->GetComponent<PlayerFollow>()) follow->SetEnabled(true);
     SetShown(mapcnvas, true);

@@ -1,12 +1,11 @@
 #include "frontend/screen_helpers.h"
 
-#include "level/progress_keys.h"
-#include "platform/prefs/prefs.h"
+#include "level/object_steps.h"
 
 namespace bv::frontend {
 
 void PlayClick(Component& self, const AssetRef<AudioClip>& clip, float volume) {
-    if (Prefs::GetInt(keys::kSounds) != 0 || !clip) return;
+    if (!clip || !level::SoundsOn()) return;
     auto* source = self.GetComponent<AudioSource>();
     if (!source) {
         source = self.gameObject().AddComponent<AudioSource>();

@@ -298,8 +298,7 @@ void GameManager::ChoosePreset() {
 }
 
 void GameManager::SetCarCollider(bool on) {
-    if (!Car) return;
-    if (auto* box = Car->GetComponent<BoxCollider>()) box->SetEnabled(on);
+    if (Car) level::SetBoxCollider(*Car, on);
 }
 
 GameObject* GameManager::Roster(int index) const {
@@ -312,8 +311,7 @@ void GameManager::ApplyLevelProps() {
         if (ID == 1) SetCarCollider(false);
         if (ID == 17) SetCarCollider(false), SetShown(door_pet, false);
         if (ID != 18) {
-            if (gg)
-                if (auto* box = gg->GetComponent<BoxCollider>()) box->SetEnabled(false);
+            if (gg) level::SetBoxCollider(*gg, false);
             SetCarCollider(false);
         }
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "level/object_steps.h"
 #include "platform/core/engine.h"
 #include "platform/kits/ui.h"
 #include "platform/media/animator.h"
@@ -209,16 +210,5 @@ private:
 
     bool levelWon_ = false;
 };
-
-namespace level {
-// Shows or hides the object a component sits on; unset references are skipped.
-template <class C>
-void SetShown(const Ref<C>& c, bool shown) {
-    if (c) c->gameObject().SetActive(shown);
-}
-inline void SetShown(const Ref<GameObject>& o, bool shown) {
-    if (o) o->SetActive(shown);
-}
-}  // namespace level
 
 }  // namespace bv

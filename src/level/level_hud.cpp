@@ -26,8 +26,7 @@ using level::SetShown;
 void GameManager::ButtonClickSound() { Play(ButtonSound, 0.5f); }
 
 void GameManager::Play(AssetRef<AudioClip> clip, float volume) {
-    if (Prefs::GetInt(keys::kSounds) != 0 || !clip) return;
-    if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(clip, volume);
+    level::PlayOnce(gameObject(), clip, volume);
 }
 
 void GameManager::PlayByName(std::string clip) {

@@ -164,8 +164,7 @@ void GameManager::DoubleCoins() {
 }
 
 void GameManager::ShowFailedBox() {
-    if (Prefs::GetInt(keys::kSounds) == 0 && FailSound)
-        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(FailSound, 1);
+    level::PlayOnce(gameObject(), FailSound, 1);
     Invoke(&GameManager::FailedBox1, 2);
 }
 

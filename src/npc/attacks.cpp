@@ -2,14 +2,12 @@
 
 #include "checkpoints/task_game.h"
 #include "level/game_manager.h"
-#include "level/progress_keys.h"
 #include "platform/kits/input.h"
 #include "platform/media/animation.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
-#include "platform/prefs/prefs.h"
 #include "platform/scene/template.h"
 #include "player/player_control.h"
 #include "player/player_health.h"
@@ -24,7 +22,6 @@ constexpr float kAttackButtonAfter = 7;
 constexpr int kStrikeLayer = 1;
 constexpr int kBreakScore = 10;
 
-bool SoundsOn() { return Prefs::GetInt(keys::kSounds) == 0; }
 }  // namespace
 
 // ---- AttackController -----------------------------------------------------------------------------
@@ -55,8 +52,7 @@ BV_REGISTER_COMPONENT(AttackController);
 void AttackController::Update() {
     if (attack || !Input::GetButtonDown("Fire1")) return;
     Strike();
-    if (SoundsOn() && Attacksound)
-        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(Attacksound, 1);
+    level::PlayOnce(gameObject(), Attacksound, 1);
     Attack();
 }
 
@@ -105,7 +101,7 @@ void AttackController::Break(GameObject& target) {
         Instantiate(target.CompareTag("Crate") ? gm->BrokenCrate : gm->BrokenDrum, at.position(), at.rotation());
         Instantiate(gm->HitParticle, at.position(), at.rotation());
     }
-    if (gm && SoundsOn()) gm->Play(gm->hitsount, 0.5f);
+    if (gm) gm->Play(gm->hitsount, 0.5f);
     if (auto tasks = Task_Game::Instance) tasks->RemainingScore(kBreakScore);
     world().Destroy(&target);
 }
@@ -118,8 +114,7 @@ void AttackController::SpecialAttack() {
 }
 
 void AttackController::MeleeBullet() {
-    if (SpecialSound && SoundsOn())
-        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(SpecialSound, 1);
+    level::PlayOnce(gameObject(), SpecialSound, 1);
     Instantiate(SpecialMele, transform().position(), transform().rotation());
 }
 

@@ -37,7 +37,6 @@ void SetCarMode(World& world, bool on) {
 }  // namespace
 
 Rigidbody* CarBody(GameObject* car) { return car ? car->GetComponent<Rigidbody>() : nullptr; }
-BoxCollider* CarVolume(GameObject* car) { return car ? car->GetComponent<BoxCollider>() : nullptr; }
 
 // ---- car_enter_exit -------------------------------------------------------------------------------
 
@@ -134,7 +133,7 @@ void car_enter_exit::Ext() {
     if (Prefs::GetInt(keys::kSavedMode) == keys::kFamily && level == 15) out_pos = out_pos_level16;
 
     LogInfo("ext");
-    if (auto* volume = CarVolume(&gameObject())) volume->SetEnabled(false);
+    level::SetBoxCollider(gameObject(), false);
     SetShown(btn, false);
     car_controls = false;
 
@@ -222,7 +221,7 @@ void EnterCar::OnTriggerEnter(Collider& other) {
         body->drag = kRollingDrag;
         body->isKinematic = false;
     }
-    if (auto* volume = CarVolume(Car.get())) volume->SetEnabled(true);
+    if (Car) level::SetBoxCollider(*Car, true);
 }
 
 // ---- carposition ----------------------------------------------------------------------------------

@@ -12,7 +12,6 @@
 
 namespace bv {
 
-class BoxCollider;
 class CarController;
 class Rigidbody;
 
@@ -97,8 +96,7 @@ public:
     static void Reflect(ClassInfo<carposition>& c);
 };
 
-// The car's own parts, each null when the car lacks it.
+// The car's body, null when the car lacks one.
 Rigidbody* CarBody(GameObject* car);
-BoxCollider* CarVolume(GameObject* car);
 
 }  // namespace bv

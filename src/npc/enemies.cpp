@@ -1,14 +1,12 @@
 #include "npc/enemies.h"
 
 #include "level/game_manager.h"
-#include "level/progress_keys.h"
 #include "npc/patrol.h"
 #include "platform/media/animation.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/physics.h"
-#include "platform/prefs/prefs.h"
 #include "player/player_active.h"
 #include "player/player_health.h"
 
@@ -235,8 +233,7 @@ void EnemyAttack_controller::f_Attack() {
     GameObject& victim = *hit->gameObject;
     if (!victim.CompareTag("Player") && !victim.CompareTag("Ally")) return;
     if (auto* health = victim.GetComponent<PlayerHealthBehaviour>()) health->TakeDamage(attackDamage);
-    if (AttackSound && Prefs::GetInt(keys::kSounds) == 0)
-        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(AttackSound, 1);
+    level::PlayOnce(gameObject(), AttackSound, 1);
 }
 
 void EnemyAttack_controller::f_AttackWait() { attack = false; }

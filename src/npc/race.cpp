@@ -139,7 +139,7 @@ void RaceResult::OnTriggerEnter(Collider& other) {
 
 void RaceResult::CloseLine() {
     decided_ = true;
-    if (auto* line = GetComponent<BoxCollider>()) line->SetEnabled(false);
+    level::SetBoxCollider(gameObject(), false);
 }
 
 void RaceResult::DogWins(GameObject& dog) {
@@ -179,7 +179,7 @@ void RaceResult::Goal(GameObject& ball) {
         SetEntryShown(gm->CfppButtons, 1, false);
         SetShown(gm->Joystick, false);
     }
-    if (auto* box = ball.GetComponent<BoxCollider>()) box->SetEnabled(false);
+    level::SetBoxCollider(ball, false);
     if (auto roster = PlayerActive::Instance) roster->SwitchCharacterShort(kPuppySlot);
     WinLevel();
 }
@@ -199,7 +199,7 @@ Sequence level_c_auto_drive::Ending() {
     SetShown(rotate_cam, true);
     co_await WaitSeconds(2);
     WinLevel();
-    if (Prefs::GetInt(keys::kSounds) == 0 && mom_camera)
+    if (level::SoundsOn() && mom_camera)
         if (auto* source = mom_camera->GetComponent<AudioSource>()) source->SetEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 #include "npc/thief.h"
 
+#include "level/object_steps.h"
 #include "level/progress_keys.h"
 #include "level/success_trigger.h"
 #include "platform/media/animator.h"
@@ -97,7 +98,7 @@ void change_wp_index::OnTriggerEnter(Collider& other) {
     // The final run ends on `finle_runnning` instead of the route's last point.
     if (run->finle_runnning && !run->waypoints.empty()) run->waypoints.back() = run->finle_runnning;
     WinLevel();
-    if (auto* volume = GetComponent<BoxCollider>()) volume->SetEnabled(false);
+    level::SetBoxCollider(gameObject(), false);
 }
 
 // ---- TheifLerp ------------------------------------------------------------------------------------

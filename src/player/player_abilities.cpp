@@ -199,7 +199,7 @@ void jogg::Update() {
         if (fillimage) fillimage->SetFillAmount(fillimage->fillAmount() + kJogFillRate * step);
         if (fillimage && fillimage->fillAmount() >= 1 && success) {
             WinLevel();
-            if (puppy && Prefs::GetInt(keys::kSounds) == 0)
+            if (puppy && level::SoundsOn())
                 if (auto* source = puppy->GetComponent<AudioSource>()) source->SetEnabled(true);
             success = false;
         }

@@ -149,7 +149,7 @@ void Rotation_Cam::Reflect(ClassInfo<Rotation_Cam>& c) {
 BV_REGISTER_COMPONENT(Rotation_Cam);
 
 void Rotation_Cam::Awake() {
-    if (Prefs::GetInt(keys::kSounds) == 0)
+    if (level::SoundsOn())
         if (auto* source = GetComponent<AudioSource>()) source->SetEnabled(true);
     auto gm = GameManager::Instance;
     if (!gm || gm->check_currunt_mode != keys::kFamily) return;

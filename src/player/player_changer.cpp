@@ -23,7 +23,7 @@ void player_changer::OnTriggerEnter(Collider& other) {
     GameObject& ball = other.gameObject();
     if (!ball.CompareTag("football") || !fader) return;
     if (auto gm = GameManager::Instance) gm->HideCanvas();
-    if (auto* box = ball.GetComponent<BoxCollider>()) box->SetEnabled(false);
+    level::SetBoxCollider(ball, false);
     Invoke(&player_changer::justfade, 2);
     fader = false;
 }

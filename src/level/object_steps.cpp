@@ -1,0 +1,20 @@
+#include "level/object_steps.h"
+
+#include "level/progress_keys.h"
+#include "platform/physics/collider.h"
+#include "platform/prefs/prefs.h"
+
+namespace bv::level {
+
+void SetBoxCollider(GameObject& object, bool on) {
+    if (auto* box = object.GetComponent<BoxCollider>()) box->SetEnabled(on);
+}
+
+bool SoundsOn() { return Prefs::GetInt(keys::kSounds) == 0; }
+
+void PlayOnce(const GameObject& on, const AssetRef<AudioClip>& clip, float volume) {
+    if (!clip || !SoundsOn()) return;
+    if (auto* source = on.GetComponent<AudioSource>()) source->PlayOneShot(clip, volume);
+}
+
+}  // namespace bv::level

@@ -5,6 +5,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/services/application.h"
 #include "platform/services/main_thread.h"
+#include "platform/services/service_events.h"
 
 namespace bv {
 
@@ -17,10 +18,9 @@ bool AdManager::RemoveAdsComplete = false;
 
 namespace {
 
-std::vector<std::string>& Calls() {
-    static std::vector<std::string> calls;
-    return calls;
-}
+// Tells the service feed (and so the trace) which show or hide operation was asked for, whether or
+// not its gates then let it run.
+void Requested(const char* op) { EmitServiceEvent({"ad_manager", "request", op, ""}); }
 
 // The unit ids and the second SDK's ids as this build sets them.
 void ReadUnitIds() {
@@ -210,7 +210,7 @@ bool AdManager::ShowIfReady(const std::shared_ptr<InterstitialAd>& ad) {
 // ---- show and hide
 
 bool AdManager::Prelude(const char* op, Net net, bool removeAdsGate) {
-    Calls().emplace_back(op);
+    Requested(op);
     if (net == Net::Check && !IsInternetConnection()) return false;
     if (!isAdInitialized) {
         InitializeAds();
@@ -283,17 +283,17 @@ void AdManager::HideAds() {
 }
 
 void AdManager::ShowAppOpenAd() {
-    Calls().emplace_back("ShowAppOpenAd");
+    Requested("ShowAppOpenAd");
     if (_appOpenAd && _appOpenAd->CanShowAd() && DeviceClock::Now() < _expireTime) _appOpenAd->Show();
 }
 
 void AdManager::ShowAd() {
-    Calls().emplace_back("ShowAd");
+    Requested("ShowAd");
     if (_rewardedAd && _rewardedAd->CanShowAd()) _rewardedAd->Show([](const AdReward&) {});
 }
 
 void AdManager::ShowRewardedInterstitialAd() {
-    Calls().emplace_back("ShowRewardedInterstitialAd");
+    Requested("ShowRewardedInterstitialAd");
     if (_rewardedInterstitialAd && _rewardedInterstitialAd->CanShowAd())
         _rewardedInterstitialAd->Show([](const AdReward&) {});
 }
@@ -328,12 +328,9 @@ std::string AdManager::PublisherPageUrl() {
 void AdManager::RateUs() { Application::OpenURL(StorePageUrl()); }
 void AdManager::MoreGames() { Application::OpenURL(PublisherPageUrl()); }
 
-const std::vector<std::string>& AdManager::calls() { return Calls(); }
-
 void AdManager::ResetForTests() {
     instance = nullptr;
     RemoveAdsComplete = false;
-    Calls().clear();
     ReadUnitIds();
 }
 

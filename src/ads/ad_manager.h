@@ -3,7 +3,9 @@
 // app-open ad, three banners, three interstitials, the rewarded and the rewarded-interstitial ad),
 // reloads a full-screen slot when its ad closes, offers the show and hide operations the screens call,
 // and shows the app-open ad when the game comes back to the foreground. "RemoveAds" = 1 at launch
-// stops every ad for the run. Unit ids, the second SDK's game id and placement, the store package id
+// stops every ad for the run. Every show or hide request goes on the service feed as service
+// "ad_manager", action "request", subject the operation's name (a `service` line of the trace), also
+// when a gate then stops it. Unit ids, the second SDK's game id and placement, the store package id
 // and the publisher name are build settings (content/settings.yaml).
 #pragma once
 #include <chrono>
@@ -83,10 +85,7 @@ public:
     static std::string StorePageUrl();
     static std::string PublisherPageUrl();
 
-    // Every show and hide request received so far, by operation name, oldest first (the level flow's
-    // tests read which ads it asked for; gates do not filter this list).
-    static const std::vector<std::string>& calls();
-    // Forgets the instance, the removal flag, the recorded requests, and reads the unit ids again.
+    // Forgets the instance and the removal flag, and reads the unit ids again.
     static void ResetForTests();
     static void Reflect(ClassInfo<AdManager>& c);
 

@@ -33,7 +33,7 @@ Button* FrontWorld::MakeButton(const std::string& name, GameObject* parent, bool
 }
 
 std::vector<std::string> FrontWorld::TakeAdCalls() {
-    const auto& all = AdManager::calls();
+    const auto& all = AdRequests();
     std::vector<std::string> out(all.begin() + static_cast<long>(adCallsSeen_), all.end());
     adCallsSeen_ = all.size();
     return out;

@@ -165,7 +165,7 @@ TEST(LevelHud, PauseShowsTheBoxOnlyWhenThePanelCompletes) {
     w.Start();
     w.gm->timescale();  // paused from the scene: the panel runs on real time
     w.gm->Pause();
-    EXPECT_EQ(AdManager::calls(), std::vector<std::string>{"ShowLargeBannerSmall"});
+    EXPECT_EQ(w.AdRequests(), std::vector<std::string>{"ShowLargeBannerSmall"});
     EXPECT_TRUE(w.Shown("AdLoad/LoadingCanvas"));
     w.Run(2.9f);
     EXPECT_FALSE(w.Shown("HUD/PauseBox"));
@@ -179,7 +179,8 @@ TEST(LevelHud, PauseShowsTheBoxOnlyWhenThePanelCompletes) {
     EXPECT_FALSE(w.Shown("HUD/PauseBox"));
     EXPECT_FALSE(w.Shown("HUD/blackImage"));
     EXPECT_EQ(w.world.clock().timeScale, 1);
-    EXPECT_EQ(AdManager::calls().back(), "HideLargeBannerSmall");
+    ASSERT_FALSE(w.AdRequests().empty());
+    EXPECT_EQ(w.AdRequests().back(), "HideLargeBannerSmall");
 }
 
 TEST(LevelHud, SettingsBehindThePanel) {
@@ -191,7 +192,7 @@ TEST(LevelHud, SettingsBehindThePanel) {
     EXPECT_TRUE(w.Shown("HUD/SettingBox"));
     w.gm->off_setting();
     EXPECT_FALSE(w.Shown("HUD/SettingBox"));
-    EXPECT_EQ(AdManager::calls(), (std::vector<std::string>{"ShowLargeBannerSmall", "HideLargeBannerSmall"}));
+    EXPECT_EQ(w.AdRequests(), (std::vector<std::string>{"ShowLargeBannerSmall", "HideLargeBannerSmall"}));
 }
 
 TEST(LevelHud, PanelGoneBeforeItCompletesShowsNothing) {

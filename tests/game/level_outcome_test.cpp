@@ -37,8 +37,8 @@ struct Moment {
 };
 
 Moment Look(LevelWorld& w) {
-    auto has = [](const char* op) {
-        for (const auto& c : AdManager::calls())
+    auto has = [&w](const char* op) {
+        for (const auto& c : w.AdRequests())
             if (c == op) return true;
         return false;
     };
@@ -225,8 +225,9 @@ TEST(LevelOutcome, SuccessBoxChoice) {
             EXPECT_EQ(w.Shown(std::string("HUD/") + box), std::string(box) == r.box) << box;
         EXPECT_EQ(w.Shown("HUD/BannerImage"), std::string(r.box) == "SuccessBox");
         EXPECT_EQ(w.Get("PlayerCoins"), r.coins);
-        EXPECT_EQ(!AdManager::calls().empty() && AdManager::calls().back() == "ShowSuccessBanner", r.banner);
-        EXPECT_EQ(AdManager::calls().front(), "HideSmallBanner");
+        EXPECT_EQ(!w.AdRequests().empty() && w.AdRequests().back() == "ShowSuccessBanner", r.banner);
+        ASSERT_FALSE(w.AdRequests().empty());
+        EXPECT_EQ(w.AdRequests().front(), "HideSmallBanner");
         EXPECT_FALSE(w.gm->ButonsCanvas->enabled());
     }
 }
@@ -313,7 +314,7 @@ TEST(LevelOutcome, LeavingButtons) {
         EXPECT_EQ(w.Loads(), std::vector<std::string>{r.scene});
         EXPECT_EQ(w.Get("M1"), 2);
         EXPECT_EQ(w.Clicks(), 1);
-        const auto& calls = AdManager::calls();
+        const auto& calls = w.AdRequests();
         EXPECT_EQ(std::find(calls.begin(), calls.end(), "HideSmallBanner") != calls.end(), r.hidesBanner);
     }
 }

@@ -347,7 +347,8 @@ TEST(LevelStart, LeavingTheSceneHidesTheSuccessBanner) {
     w.gm->Home();
     w.Step();
     EXPECT_EQ(w.Loads(), std::vector<std::string>{"splash"});
-    const auto& calls = AdManager::calls();
+    const auto& calls = w.AdRequests();
+    ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "HideSuccessBanner");
     EXPECT_FALSE(GameManager::Instance);
 }

@@ -1,4 +1,4 @@
-// The main ad SDK stand-in: callback order of the full-screen formats with fill on and off, can-show
+// The main ad SDK simulator: callback order of the full-screen formats with fill on and off, can-show
 // and reuse, the one full screen, banners, latency and fill rates, and the consent paths.
 #include <algorithm>
 #include <functional>

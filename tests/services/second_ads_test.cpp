@@ -1,4 +1,4 @@
-// The second ad SDK stand-in: what its listeners hear, in order, and weak listeners.
+// The second ad SDK simulator: what its listeners hear, in order, and weak listeners.
 #include "platform/core/engine.h"
 #include "services/services_fixture.h"
 

@@ -106,6 +106,9 @@ LevelWorld::LevelWorld() {
     ResetClassState();
     Prefs::Use(store.get());
     InstallPlatformServices(world);
+    serviceListener_ = AddServiceListener([this](const ServiceEvent& e) {
+        if (e.service == "ad_manager" && e.action == "request") adRequests_.emplace_back(e.subject);
+    });
     click = Clip("fixture_click");
     fail = Clip("fixture_fail");
     pug = Controller("fixture_pug");
@@ -118,6 +121,7 @@ LevelWorld::LevelWorld() {
 }
 
 LevelWorld::~LevelWorld() {
+    RemoveServiceListener(serviceListener_);
     Prefs::Use(nullptr);
     ResetClassState();
 }

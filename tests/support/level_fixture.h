@@ -81,6 +81,9 @@ public:
     std::vector<std::string> ActiveCharacters() const;
     bool AnalyticsHas(const std::string& name) const;
     std::vector<std::string> Loads() const { return loads; }
+    // The ad controller's show and hide requests, by operation name, oldest first (from the service
+    // feed, so gates do not filter them).
+    const std::vector<std::string>& AdRequests() const { return adRequests_; }
     int Clicks() const;  // click sounds played
 
     LogCapture log;
@@ -99,6 +102,8 @@ public:
 private:
     Scene* BuildGameplay();
     Scene* staging_ = nullptr;
+    std::vector<std::string> adRequests_;
+    int serviceListener_ = 0;
 };
 
 }  // namespace bv::test

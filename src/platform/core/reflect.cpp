@@ -119,17 +119,19 @@ void Registry::Inherit() {
             if (b != c && b->isInstance(probe.get())) basesOf[c].push_back(b);
     }
     for (auto& entry : basesOf) {
-        // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
         ClassInfoBase* c = entry.first;
         std::vector<ClassInfoBase*>& bases = entry.second;
-        // A base with more registered bases of its own is further down the chain.
-        auto depth = [&](ClassInfoBase* b) {
-            return std::count_if(bases.begin(), bases.end(), [&](ClassInfoBase* other) {
-                auto it = basesOf.find(b);
-                return it != basesOf.end() && std::find(it->second.begin(), it->second.end(), other) != it->second.end();
+        // A base with more registered bases of its own is further down the chain. Depths are counted
+        // before the sort, which moves the entries they would be counted over.
+        std::map<ClassInfoBase*, long> depth;
+        for (ClassInfoBase* b : bases) {
+            auto it = basesOf.find(b);
+            if (it == basesOf.end()) continue;
+            depth[b] = std::count_if(bases.begin(), bases.end(), [&](ClassInfoBase* other) {
+                return std::find(it->second.begin(), it->second.end(), other) != it->second.end();
             });
-        };
-        std::stable_sort(bases.begin(), bases.end(), [&](ClassInfoBase* x, ClassInfoBase* y) { return depth(x) > depth(y); });
+        }
+        std::stable_sort(bases.begin(), bases.end(), [&](ClassInfoBase* x, ClassInfoBase* y) { return depth[x] > depth[y]; });
         for (ClassInfoBase* b : bases) {
             PrependInherited(c->fields, b->fields);
             PrependInherited(c->operations, b->operations);

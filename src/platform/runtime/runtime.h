@@ -10,7 +10,7 @@ class World;
 // tweens, physics, navigation, the main-thread queue for SDK callbacks and the scene loader.
 void InstallPlatformServices(World& world);
 
-// Back to a fresh start: ad and analytics stand-ins, sky and fog, warnings logged once. The audio
+// Back to a fresh start: ad and analytics simulators, sky and fog, warnings logged once. The audio
 // backend stays (the desktop player opens it before the game starts; tests reset it with Audio::Reset).
 void ResetPlatformState();
 

@@ -12,7 +12,7 @@ namespace bv {
 
 struct FullScreenAd::Key {};
 
-// The stand-in's own access to the handles' private state.
+// The simulator's own access to the handles' private state.
 struct AdSimAccess {
     static const FullScreenAd::Key& key() {
         static const FullScreenAd::Key k;

@@ -1,4 +1,4 @@
-// The stand-in for the main ad SDK and its consent API. It behaves like an ad network seen from the
+// The simulator of the main ad SDK and its consent API. It behaves like an ad network seen from the
 // game: loads that fill or not, full-screen ads that open, pay a reward and close, banners that show
 // once loaded, and a consent form. What it answers is set by AdSimSettings, so tests and the desktop
 // player can walk every path. Every answer arrives through the main-thread executor (MainThread),
@@ -129,7 +129,7 @@ public:
 
     static void Initialize(std::function<void()> onComplete);
     static bool initialized();
-    // The game asks for its ad events on the main thread; the stand-in always delivers them there.
+    // The game asks for its ad events on the main thread; the simulator always delivers them there.
     static void SetRaiseAdEventsOnMainThread(bool on);
     static bool raiseAdEventsOnMainThread();
 
@@ -196,7 +196,7 @@ public:
     std::function<void(const AdError&)> OnAdFullScreenContentFailed;
 
 protected:
-    struct Key;  // only the stand-in makes loaded ads
+    struct Key;  // only the simulator makes loaded ads
     FullScreenAd(const Key&, AdFormat format, std::string unitId);
     void ShowAd(std::function<void(const AdReward&)> onReward);
 

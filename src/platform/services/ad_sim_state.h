@@ -1,4 +1,4 @@
-// Shared state of the ad SDK stand-ins (main SDK, consent, second SDK). Internal to services/.
+// Shared state of the ad SDK simulators (main SDK, consent, second SDK). Internal to services/.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -46,7 +46,7 @@ struct State {
 State& S();
 uint64_t NextId();
 
-// Runs `fn` after the configured latency, unless the stand-in is reset meanwhile.
+// Runs `fn` after the configured latency, unless the simulator is reset meanwhile.
 void Later(std::function<void()> fn);
 // Draws whether a load of `unit` fills.
 bool DrawFill(std::string_view unit, bool fillOn);

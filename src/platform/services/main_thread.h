@@ -1,4 +1,4 @@
-// The main thread's "next update" executor. The ad SDK stand-ins, the consent API and the
+// The main thread's "next update" executor. The ad SDK simulators, the consent API and the
 // application-state notifications never call back inside the call that asked: they post the callback
 // here, and the frame drains the queue once (MainThreadService, after the every-frame hooks). Posting is
 // thread-safe, so background work (the analytics check) can hand results back the same way.

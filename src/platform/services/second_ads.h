@@ -1,6 +1,6 @@
-// The stand-in for the second ad SDK: initialise with a game id, then load and show full-screen
+// The simulator of the second ad SDK: initialise with a game id, then load and show full-screen
 // placements, with listeners told of each step. It answers through the main-thread executor like
-// the main stand-in, takes its fill, timing and watching from AdSimSettings, and records into the
+// the main simulator, takes its fill, timing and watching from AdSimSettings, and records into the
 // same ad records (format Placement, the placement as unit id).
 #pragma once
 #include <string>

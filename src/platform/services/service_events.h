@@ -10,9 +10,9 @@
 namespace bv {
 
 struct ServiceEvent {
-    std::string_view service;  // "ads", "consent", "ads2", "analytics", "url", "share", "app"
-    std::string_view action;   // what happened: "loaded", "opened", "closed", "event", "refused", ...
-    std::string_view subject;  // the format, event name, URL or placement
+    std::string_view service;  // "ads", "consent", "ads2", "analytics", "url", "share", "app", "ad_manager"
+    std::string_view action;   // what happened: "loaded", "opened", "closed", "event", "refused", "request", ...
+    std::string_view subject;  // the format, event name, URL, placement or operation
     std::string_view detail;   // the unit id, an error message, or empty
 };
 

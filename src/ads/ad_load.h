@@ -5,6 +5,7 @@
 // newly loaded scene replaces the old one.
 #pragma once
 #include <functional>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/kits/ui.h"
@@ -37,5 +38,16 @@ private:
     void SetCanvasShown(bool shown);
     void SetFill(float amount);
 };
+
+// Puts up the loading panel and runs `step(self)` when it closes, unless `self` is gone by then.
+// Without a panel the step runs at once.
+template <class T, class F>
+void AfterPanel(T& self, F step) {
+    auto run = [ref = Ref<T>(&self), step = std::move(step)] {
+        if (T* s = ref.get()) step(*s);
+    };
+    if (AdLoad* panel = AdLoad::Instance.get()) panel->ShowPanel(std::move(run));
+    else run();
+}
 
 }  // namespace bv

@@ -142,7 +142,7 @@ void DogShop::Play() {
     Click();
     frontend::Ad(&AdManager::ShowLargeBannerSmall);
     frontend::Ad(&AdManager::ShowInterstitial);
-    frontend::AfterPanel(*this, [](DogShop& self) {
+    AfterPanel(*this, [](DogShop& self) {
         frontend::Ad(&AdManager::HideLargeBannerSmall);
         Prefs::SetInt(keys::kSelectedDog, self.temp);
         SetShown(self.Allobjects, false);
@@ -153,7 +153,7 @@ void DogShop::Play() {
 void DogShop::back_shop() {
     Click();
     frontend::Ad(&AdManager::ShowLargeBannerSmall);
-    frontend::AfterPanel(*this, [](DogShop& self) {
+    AfterPanel(*this, [](DogShop& self) {
         frontend::Ad(&AdManager::HideLargeBannerSmall);
         SetShown(self.Mode_panel, false);
         SetShown(self.Shop_panel, true);
@@ -162,7 +162,7 @@ void DogShop::back_shop() {
 
 void DogShop::back_MainMenu() {
     frontend::Ad(&AdManager::ShowLargeBannerSmall);
-    frontend::AfterPanel(*this, [](DogShop& self) {
+    AfterPanel(*this, [](DogShop& self) {
         frontend::Ad(&AdManager::HideLargeBannerSmall);
         SetShown(self.Allobjects, false);
         self.world().RequestLoad(scenes::kMenu);

@@ -113,7 +113,7 @@ void Control_Manager::SkipWatched() {
 
 void Control_Manager::back() {
     frontend::Ad(&AdManager::ShowLargeBannerSmall);
-    frontend::AfterPanel(*this, [](Control_Manager& self) {
+    AfterPanel(*this, [](Control_Manager& self) {
         frontend::Ad(&AdManager::HideLargeBannerSmall);
         SetShown(self.MainCanvas, true);
         SetShown(self.Panel, false);

@@ -53,7 +53,7 @@ void MenuManager::Start() {
 void MenuManager::PlayLevel() {
     frontend::Ad(&AdManager::ShowLargeBannerSmall);
     Click();
-    frontend::AfterPanel(*this, [](MenuManager& self) {
+    AfterPanel(*this, [](MenuManager& self) {
         frontend::Ad(&AdManager::HideLargeBannerSmall);
         SetShown(self.MainPanel, false);
         self.world().RequestLoad(scenes::kShop);
@@ -61,7 +61,7 @@ void MenuManager::PlayLevel() {
 }
 
 void MenuManager::Setting() {
-    frontend::AfterPanel(*this, [](MenuManager& self) {
+    AfterPanel(*this, [](MenuManager& self) {
         SetShown(self.MainPanel, false);
         SetShown(self.SettingPanel, true);
     });

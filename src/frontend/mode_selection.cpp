@@ -90,7 +90,7 @@ void modeselection::Mode_click(int mode) {
 
 void modeselection::Pick(int mode) {
     frontend::Ad(&AdManager::ShowLargeBannerSmall);
-    frontend::AfterPanel(*this, [mode](modeselection& self) {
+    AfterPanel(*this, [mode](modeselection& self) {
         frontend::Ad(&AdManager::HideLargeBannerSmall);
         Prefs::SetInt(keys::kSavedMode, mode);
         SetShown(self.Mode_1, mode == keys::kFamily);
@@ -139,7 +139,7 @@ void modeselection::CheckAllModes() {
 void modeselection::Back_to_Shop() {
     Click();
     frontend::Ad(&AdManager::ShowLargeBannerSmall);
-    frontend::AfterPanel(*this, [](modeselection& self) {
+    AfterPanel(*this, [](modeselection& self) {
         frontend::Ad(&AdManager::HideLargeBannerSmall);
         SetShown(self.Allobjects, false);
         self.world().RequestLoad(scenes::kShop);

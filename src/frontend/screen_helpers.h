@@ -1,6 +1,5 @@
 // Small steps every front-end screen repeats: the click sound that obeys the "sounds" setting, the ad
-// controller's operations when there is one, the loading panel before a screen change, and showing
-// and hiding what may be unset.
+// controller's operations when there is one, and showing and hiding what may be unset.
 #pragma once
 #include <utility>
 
@@ -21,17 +20,6 @@ void PlayClick(Component& self, const AssetRef<AudioClip>& clip, float volume);
 // Runs an operation of the persistent ad controller; without one (a scene started on its own) nothing.
 inline void Ad(void (AdManager::*op)()) {
     if (AdManager* ads = AdManager::instance.get()) (ads->*op)();
-}
-
-// Puts up the loading panel and runs `step(self)` when it closes, unless `self` is gone by then.
-// Without a panel the step runs at once.
-template <class T, class F>
-void AfterPanel(T& self, F step) {
-    auto run = [ref = Ref<T>(&self), step = std::move(step)] {
-        if (T* s = ref.get()) step(*s);
-    };
-    if (AdLoad* panel = AdLoad::Instance.get()) panel->ShowPanel(std::move(run));
-    else run();
 }
 
 }  // namespace bv::frontend

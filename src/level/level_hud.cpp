@@ -118,24 +118,14 @@ void GameManager::InfoOK() {
 
 // ---- pause and settings --------------------------------------------------------------------------
 
-namespace {
-// Runs the step after the loading panel, or at once in a scene without one.
-void AfterPanel(std::function<void()> step) {
-    if (auto panel = AdLoad::Instance) panel->ShowPanel(std::move(step));
-    else step();
-}
-}  // namespace
-
 void GameManager::Pause() {
     ButtonClickSound();
     if (auto ads = AdManager::instance) ads->ShowLargeBannerSmall();
-    Ref<GameManager> self(this);
-    AfterPanel([self] {
-        if (!self) return;
-        if (const Mode* m = self->CurrentMode(); m && self->pause_txt)
-            if (auto* text = EntryAt(m->Instruction, self->ID, "GameManager.Total_Modes.Instruction"))
-                self->pause_txt->text = *text;
-        SetShown(self->PauseBox, true);
+    AfterPanel(*this, [](GameManager& self) {
+        if (const Mode* m = self.CurrentMode(); m && self.pause_txt)
+            if (auto* text = EntryAt(m->Instruction, self.ID, "GameManager.Total_Modes.Instruction"))
+                self.pause_txt->text = *text;
+        SetShown(self.PauseBox, true);
     });
 }
 
@@ -149,10 +139,7 @@ void GameManager::Resume() {
 
 void GameManager::settings() {
     if (auto ads = AdManager::instance) ads->ShowLargeBannerSmall();
-    Ref<GameManager> self(this);
-    AfterPanel([self] {
-        if (self) SetShown(self->SettingBox, true);
-    });
+    AfterPanel(*this, [](GameManager& self) { SetShown(self.SettingBox, true); });
 }
 
 void GameManager::off_setting() {

@@ -130,8 +130,8 @@ void camera_on_script::on() {
     if (!gm) return;
     SetShown(gm->Maincam, false);
     SetActive(onthings, true);
-    for (size_t b : {0u, 3u})
-        if (b < gm->CfppButtons.size()) SetShown(gm->CfppButtons[b], false);
+    gm->ShowControlButton(0, false);
+    gm->ShowControlButton(3, false);
 }
 
 }  // namespace bv

@@ -120,7 +120,7 @@ void Smart_Checkpoint::CheckPointTask() {
         NextParticle->SetActive(true);
         if (showGUI && gm) {
             gm->ShowGameGUI();
-            if (!gm->CfppButtons.empty()) SetShown(gm->CfppButtons[0], true);
+            gm->ShowControlButton(0, true);
             SetShown(gm->Joystick, true);
         }
     } else {

@@ -253,7 +253,7 @@ void CollectMutton::ShopkeeperWalks() {
     if (GameManager* gm = Manager()) {
         gm->HideGameGUI();
         SetShown(gm->Joystick, false);
-        if (!gm->CfppButtons.empty()) SetShown(gm->CfppButtons[0], false);
+        gm->ShowControlButton(0, false);
     }
     SetShown(CLockon, true);
 }

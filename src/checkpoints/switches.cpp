@@ -46,7 +46,7 @@ void Switch_Off::OnTriggerEnter(Collider& other) {
     }
     if (GameManager* gm = Manager()) {
         SetShown(gm->Joystick, false);
-        if (!gm->CfppButtons.empty()) SetShown(gm->CfppButtons[0], false);
+        gm->ShowControlButton(0, false);
     }
     SetShown(Particles, false);
 }

@@ -69,7 +69,7 @@ void DogShop::Start() {
     playrcoins = Prefs::GetInt(keys::kCoins);
     temp = currdog;
     target = SlotAt(positions, temp, "DogShop.positions");
-    if (temp >= 0 && static_cast<size_t>(temp) < SelectedDogGlow.size()) SetShown(SelectedDogGlow[static_cast<size_t>(temp)], true);
+    level::SetShownAt(SelectedDogGlow, temp, true, "DogShop.SelectedDogGlow");
     for (size_t i = 0; i < LockIcons.size() && i < KeyDog.size(); ++i)
         if (Prefs::GetInt(KeyDog[i]) == 1) SetShown(LockIcons[i], false);
     ShowLock(temp, false);
@@ -96,7 +96,7 @@ void DogShop::showdog(int dog) {
     target = SlotAt(positions, dog, "DogShop.positions");
     if (pricetext) pricetext->text = std::to_string(Price(dog));
     for (auto& glow : SelectedDogGlow) SetShown(glow, false);
-    if (dog >= 0 && static_cast<size_t>(dog) < SelectedDogGlow.size()) SetShown(SelectedDogGlow[static_cast<size_t>(dog)], true);
+    level::SetShownAt(SelectedDogGlow, dog, true, "DogShop.SelectedDogGlow");
     const bool open = IsDog(dog) && counter.test(static_cast<size_t>(dog));
     SetShown(play_, open);
     SetShown(buy, !open);
@@ -182,13 +182,12 @@ void DogShop::HideItem(Ref<GameObject> item) {
 void DogShop::Click() { frontend::PlayClick(*this, ButonClick, 0.5f); }
 
 void DogShop::ShowLock(int dog, bool shown) {
-    if (dog >= 0 && static_cast<size_t>(dog) < LockIcons.size()) SetShown(LockIcons[static_cast<size_t>(dog)], shown);
+    level::SetShownAt(LockIcons, dog, shown, "DogShop.LockIcons");
 }
 
 int DogShop::Price(int dog) const {
-    if (dog >= 0 && static_cast<size_t>(dog) < purchase_prices.size()) return purchase_prices[static_cast<size_t>(dog)];
-    LogWarning("DogShop.purchase_prices has no price for dog " + std::to_string(dog));
-    return 0;
+    const int* price = EntryAt(purchase_prices, dog, "DogShop.purchase_prices");
+    return price ? *price : 0;
 }
 
 // ---- the unlock offers --------------------------------------------------------------------------

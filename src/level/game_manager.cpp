@@ -371,19 +371,20 @@ void GameManager::HideCanvas() {
     SetActive(CfppButtons, false);
 }
 
+void GameManager::ShowControlButton(int index, bool shown) {
+    level::SetShownAt(CfppButtons, index, shown, "GameManager.CfppButtons");
+}
+
 void GameManager::ShowCanvas() {
-    auto button = [this](int i, bool shown) {
-        if (auto* b = EntryAt(CfppButtons, i, "GameManager.CfppButtons")) SetShown(*b, shown);
-    };
     if (ButonsCanvas) ButonsCanvas->SetEnabled(true);
-    button(0, true);
-    button(3, true);
+    ShowControlButton(0, true);
+    ShowControlButton(3, true);
     if (!Player || !Player->activeInHierarchy()) return;
     SetShown(Joystick, true);
     if (check_currunt_mode == keys::kTraining) {
-        if (ID == 1 || ID == 5 || ID == 10 || ID == 11) button(2, true);
-        if (ID == 3) button(1, true);
-        if (ID == 6) button(0, false);
+        if (ID == 1 || ID == 5 || ID == 10 || ID == 11) ShowControlButton(2, true);
+        if (ID == 3) ShowControlButton(1, true);
+        if (ID == 6) ShowControlButton(0, false);
         if (ID == 4) {
             // The race starts: the competitors run their routes.
             for (const Ref<GameObject>* dog : {&racedog, &racedog_2, &racedog_3}) {
@@ -397,8 +398,8 @@ void GameManager::ShowCanvas() {
         }
     }
     if (check_currunt_mode == keys::kAdventure) {
-        if (ID == 2 || ID == 12) button(1, true);
-        if (ID == 13) button(0, false), SetShown(Joystick, false);
+        if (ID == 2 || ID == 12) ShowControlButton(1, true);
+        if (ID == 13) ShowControlButton(0, false), SetShown(Joystick, false);
     }
 }
 

@@ -130,6 +130,8 @@ public:
     void CarPosiTion();
     void HideCanvas();
     void ShowCanvas();
+    // Shows or hides touch button `index` of `CfppButtons`; a missing entry is warned and skipped.
+    void ShowControlButton(int index, bool shown);
 
     // ---- level outcome (level_outcome.cpp)
     void OnSuccessCam();

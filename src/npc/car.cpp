@@ -12,20 +12,12 @@
 namespace bv {
 
 using level::SetShown;
+using level::SetShownAt;
 
 namespace {
 constexpr float kRollingDrag = 0.05f;
 constexpr float kExitZoneDrag = 1;
 constexpr const char* kCarTutorialKey = "car";
-
-// An entry of an editor-set list, or null when the list is shorter or the entry unset.
-GameObject* Entry(const std::vector<Ref<GameObject>>& list, size_t index) {
-    return index < list.size() ? list[index].get() : nullptr;
-}
-
-void SetEntryShown(const std::vector<Ref<GameObject>>& list, size_t index, bool shown) {
-    if (GameObject* go = Entry(list, index)) go->SetActive(shown);
-}
 
 void PlaceAt(GameObject& object, const GameObject& pose) {
     object.transform().SetPositionAndRotation(pose.transform().position(), pose.transform().rotation());
@@ -102,15 +94,16 @@ void car_enter_exit::wait() {
 
 void car_enter_exit::SwitchOnCheckpoints(int level, int mode) {
     if (oncheckpoint.empty()) return;
+    auto show = [this](int i, bool shown) { SetShownAt(oncheckpoint, i, shown, "car_enter_exit.oncheckpoint"); };
     switch (level) {
-        case 1: SetEntryShown(oncheckpoint, 0, true); break;
-        case 5: SetEntryShown(oncheckpoint, 1, true); break;
-        case 15: SetEntryShown(oncheckpoint, 2, true); break;
-        case 17: SetEntryShown(oncheckpoint, 3, true); break;
+        case 1: show(0, true); break;
+        case 5: show(1, true); break;
+        case 15: show(2, true); break;
+        case 17: show(3, true); break;
         case 11:
             if (mode == keys::kAdventure) {
-                SetEntryShown(oncheckpoint, 0, true);
-                SetEntryShown(oncheckpoint, 4, false);
+                show(0, true);
+                show(4, false);
             }
             break;
         default: break;
@@ -145,7 +138,7 @@ void car_enter_exit::Ext() {
         if (auto* follow = PlayerCam->GetComponent<Player_Camera>()) follow->PositionSet = true;
     if (gm) {
         SetShown(gm->Joystick, true);
-        SetEntryShown(gm->CfppButtons, 0, true);
+        gm->ShowControlButton(0, true);
     }
 
     if (Player) {
@@ -160,8 +153,8 @@ void car_enter_exit::Ext() {
 
 void car_enter_exit::ShowExitPersons(int level, int mode) {
     if (Exitpersons.empty()) return;
-    if (level == 15) SetEntryShown(Exitpersons, 0, true);
-    if (mode == keys::kAdventure && level == 11) SetEntryShown(Exitpersons, 1, true);
+    if (level == 15) SetShownAt(Exitpersons, 0, true, "car_enter_exit.Exitpersons");
+    if (mode == keys::kAdventure && level == 11) SetShownAt(Exitpersons, 1, true, "car_enter_exit.Exitpersons");
 }
 
 // ---- car_exit -------------------------------------------------------------------------------------

@@ -58,7 +58,7 @@ void NavMeshOff::OnTriggerEnter(Collider& other) {
     if (Checkpoints) Checkpoints->SetActive(true);
     if (auto gm = GameManager::Instance; gm && !NotGUI) {
         level::SetShown(gm->Joystick, true);
-        if (!gm->CfppButtons.empty()) level::SetShown(gm->CfppButtons[0], true);
+        gm->ShowControlButton(0, true);
     }
     gameObject().SetActive(false);
 }

@@ -21,10 +21,6 @@ using level::SetShown;
 
 namespace {
 constexpr const char* kFootballWon = "Succeess";
-
-void SetEntryShown(const std::vector<Ref<GameObject>>& list, size_t index, bool shown) {
-    if (index < list.size()) SetShown(list[index], shown);
-}
 }  // namespace
 
 void StopRunner(GameObject* runner, bool keepAnimator) {
@@ -175,8 +171,8 @@ void RaceResult::Goal(GameObject& ball) {
     }
     Prefs::SetInt(kFootballWon, 1);
     if (gm) {
-        SetEntryShown(gm->CfppButtons, 0, false);
-        SetEntryShown(gm->CfppButtons, 1, false);
+        gm->ShowControlButton(0, false);
+        gm->ShowControlButton(1, false);
         SetShown(gm->Joystick, false);
     }
     level::SetBoxCollider(ball, false);

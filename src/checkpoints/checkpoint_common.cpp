@@ -11,13 +11,11 @@ namespace bv::checkpoints {
 GameManager* Manager() { return GameManager::Instance.get(); }
 
 void PlayState(const Ref<GameObject>& model, std::string_view state) {
-    if (!model) return;
-    if (auto* a = model->GetComponent<Animator>()) a->Play(state);
+    if (Animator* a = level::AnimatorOf(model)) a->Play(state);
 }
 
 void SetAnimatorBool(const Ref<GameObject>& model, std::string_view name, bool value) {
-    if (!model) return;
-    if (auto* a = model->GetComponent<Animator>()) a->SetBool(name, value);
+    if (Animator* a = level::AnimatorOf(model)) a->SetBool(name, value);
 }
 
 Ref<GameObject> InputModel(const GameObject& character) {

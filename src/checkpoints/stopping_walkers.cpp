@@ -19,6 +19,7 @@
 namespace bv {
 
 using namespace checkpoints;
+using level::AnimatorOf;
 using level::SetShown;
 
 namespace {
@@ -26,8 +27,6 @@ constexpr int kRoundOfFinds = 3;        // lost dogs to find before a dog's chec
 constexpr float kKeepFollowing = 30;    // metres, once a lost dog is found
 constexpr float kFoundAcceleration = 3;
 constexpr float kShowFollowImage = 2;   // seconds
-
-Animator* AnimatorOf(const Ref<GameObject>& object) { return object ? object->GetComponent<Animator>() : nullptr; }
 }  // namespace
 
 // ---- stopdog -------------------------------------------------------------------------------------

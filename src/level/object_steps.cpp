@@ -1,10 +1,13 @@
 #include "level/object_steps.h"
 
 #include "level/progress_keys.h"
+#include "platform/media/animator.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs.h"
 
 namespace bv::level {
+
+Animator* AnimatorOf(const Ref<GameObject>& object) { return object ? object->GetComponent<Animator>() : nullptr; }
 
 void SetBoxCollider(GameObject& object, bool on) {
     if (auto* box = object.GetComponent<BoxCollider>()) box->SetEnabled(on);

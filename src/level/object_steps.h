@@ -1,5 +1,5 @@
 // Small steps the game takes on scene objects an editor may have left unset: showing and hiding
-// them, switching a box collider, and a one-shot sound that obeys the "sounds" setting.
+// them, their animator, switching a box collider, and a one-shot sound that obeys the "sounds" setting.
 #pragma once
 #include <string_view>
 #include <vector>
@@ -7,6 +7,10 @@
 #include "level/list_entry.h"
 #include "platform/core/engine.h"
 #include "platform/media/audio.h"
+
+namespace bv {
+class Animator;
+}
 
 namespace bv::level {
 
@@ -23,6 +27,9 @@ template <class T>
 void SetShownAt(const std::vector<Ref<T>>& list, int index, bool shown, std::string_view name) {
     if (const Ref<T>* entry = EntryAt(list, index, name)) SetShown(*entry, shown);
 }
+
+// The animator on the object, or null (unset or without one).
+Animator* AnimatorOf(const Ref<GameObject>& object);
 
 // Switches the object's box collider, when it has one.
 void SetBoxCollider(GameObject& object, bool on);

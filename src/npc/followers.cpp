@@ -1,5 +1,6 @@
 #include "npc/followers.h"
 
+#include "level/object_steps.h"
 #include "level/progress_keys.h"
 #include "npc/patrol.h"
 #include "platform/media/animator.h"
@@ -14,11 +15,9 @@ constexpr float kKeepFollowing = 20;  // metres, once a companion has started
 constexpr float kCatchUpStep = 50;    // metres added to the range at each catch-up jump
 const Vec3 kCatchUpOffset{2, 0, 4};
 constexpr float kGiveUp = 30;         // object_patrol_off's stop distance
-
-Animator* ModelAnimator(const Ref<GameObject>& model) {
-    return model ? model->GetComponent<Animator>() : nullptr;
-}
 }  // namespace
+
+using level::AnimatorOf;
 
 // ---- follow ---------------------------------------------------------------------------------------
 
@@ -60,7 +59,7 @@ void follow::Update() {
 
 void follow::SetRun(bool on) {
     if (!b_Animator) return;
-    if (Animator* a = ModelAnimator(mainModel)) a->SetBool("run", on);
+    if (Animator* a = AnimatorOf(mainModel)) a->SetBool("run", on);
 }
 
 // ---- PlayerFollow ---------------------------------------------------------------------------------
@@ -100,7 +99,7 @@ void PlayerFollow::Update() {
         transform().SetPosition(MoveTowards(here, level, MoveSpeed * time().deltaTime));
         if (b_Animator) {
             SetMoving(true);
-            if (Animator* a = ModelAnimator(mainModel)) a->SetBool("swiming", false);
+            if (Animator* a = AnimatorOf(mainModel)) a->SetBool("swiming", false);
         } else if (clips) {
             clips->Play(clips->run);
         }
@@ -114,11 +113,11 @@ void PlayerFollow::Update() {
 
 void PlayerFollow::SetMoving(bool on) {
     if (!b_Animator) return;
-    if (Animator* a = ModelAnimator(mainModel)) a->SetBool(walk ? "walk" : "run", on);
+    if (Animator* a = AnimatorOf(mainModel)) a->SetBool(walk ? "walk" : "run", on);
 }
 
 void PlayerFollow::ArriveOnce() {
-    if (Animator* a = ModelAnimator(mainModel)) a->Play(onstop_anim_name);
+    if (Animator* a = AnimatorOf(mainModel)) a->Play(onstop_anim_name);
     if (mainModel) mainModel->tag = "Player";
     if (success) {
         if (success_manager) success_manager->SetActive(true);

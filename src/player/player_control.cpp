@@ -21,9 +21,9 @@ constexpr int kSprintHint = 2;  // GameManager.TutorialPanel entry of the sprint
 void HideJoystickHand() {
     if (auto gm = GameManager::Instance; gm && gm->joystickHand) gm->joystickHand->SetActive(false);
 }
-
-Animator* AnimatorOf(const Ref<GameObject>& model) { return model ? model->GetComponent<Animator>() : nullptr; }
 }  // namespace
+
+using level::AnimatorOf;
 
 // ---- input controller ----------------------------------------------------------------------------
 

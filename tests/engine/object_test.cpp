@@ -304,6 +304,34 @@ TEST(Reflection, FieldsOperationsAndBindings) {
     EXPECT_NE(described.find("op Link(Other)"), std::string::npos);
 }
 
+// A chain of three registered classes, named so that the registry meets the middle one before the
+// root: inherited fields still come root first, then the middle class, then the class's own.
+struct ChainC_Root : Behaviour {
+    int root = 0;
+    static void Reflect(ClassInfo<ChainC_Root>& c) { c.Field("root", &ChainC_Root::root); }
+};
+BV_REGISTER_COMPONENT(ChainC_Root);
+struct ChainB_Mid : ChainC_Root {
+    int mid = 0;
+    static void Reflect(ClassInfo<ChainB_Mid>& c) { c.Field("mid", &ChainB_Mid::mid); }
+};
+BV_REGISTER_COMPONENT(ChainB_Mid);
+struct ChainA_Leaf : ChainB_Mid {
+    int leaf = 0;
+    static void Reflect(ClassInfo<ChainA_Leaf>& c) { c.Field("leaf", &ChainA_Leaf::leaf); }
+};
+BV_REGISTER_COMPONENT(ChainA_Leaf);
+
+TEST(Reflection, InheritedFieldsComeFromTheMostBasicClassDown) {
+    for (const char* name : {"ChainA_Leaf", "ChainB_Mid"}) {
+        const ClassInfoBase* info = Registry::Find(name);
+        ASSERT_NE(info, nullptr);
+        std::string order;
+        for (const FieldDesc& f : info->fields) order += (order.empty() ? "" : " ") + f.name;
+        EXPECT_EQ(order, std::string(name) == "ChainA_Leaf" ? "root mid leaf" : "root mid") << name;
+    }
+}
+
 }  // namespace
 }  // namespace bv
 

@@ -77,6 +77,8 @@ void Game_CutScene::Start() {
         FRP = FinalPoint->transform().rotation();
         Final = FinalPoint->transform().position();
     }
+    if (CameraLookAt && lookat_diff_dogs)
+        puppy_ = SlotAt(dif_dogs, Prefs::GetInt(keys::kSelectedPuppy), "Game_CutScene.dif_dogs");
     GM = GameManager::Instance;
     if (!MiddleScene && GM) SetShown(GM->MainCamera, false);
     scene_ = StartSequence(Scene());
@@ -88,12 +90,11 @@ void Game_CutScene::Update() {
     const float dt = time().deltaTime;
     if (CameraLookAt) {
         if (lookat_diff_dogs) {
-            Ref<GameObject> puppy = SlotAt(dif_dogs, Prefs::GetInt("selectedpuppy"), "Game_CutScene.dif_dogs");
             if (change_target) changetarget_time *= 1 - dt;
             if (change_target && changetarget_time < 1) {
                 if (new_target) cam.LookAt(new_target->transform().position());
-            } else if (puppy) {
-                cam.LookAt(puppy->transform().position());
+            } else if (puppy_) {
+                cam.LookAt(puppy_->transform().position());
             }
         } else {
             cam.LookAt(CameraLookAt->transform().position());

@@ -74,6 +74,7 @@ private:
     void RetireSkipButton();
 
     SequenceId scene_;
+    Ref<GameObject> puppy_;  // the chosen puppy the camera looks at, found at the start
 };
 
 class Cutscene_Manager : public Behaviour {

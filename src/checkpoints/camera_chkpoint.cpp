@@ -124,7 +124,7 @@ Sequence Camera_chkpoint::LookAtCamera() {
     if (holdwalk) checkpoints::SetAnimatorBool(PlayerModel(), "holdsinglwarm", true);
     if (animation) checkpoints::PlayState(PlayerModel(), animation_name);
     if (setpositionandrotation && Player && spawnpoint)
-        Player->transform().SetPositionAndRotation(spawnpoint->transform().position(), spawnpoint->transform().rotation());
+        Player->transform().SetPose(spawnpoint->transform());
     SetShown(Stillcam, true);
     if (Maincamera) Maincamera->SetEnabled(false);
     if (!endonbutton) {
@@ -136,7 +136,7 @@ Sequence Camera_chkpoint::LookAtCamera() {
 Sequence Camera_chkpoint::Parking() {
     co_await WaitSeconds(1);
     if (!Player || !spawnposition) co_return;
-    Player->transform().SetPositionAndRotation(spawnposition->transform().position(), spawnposition->transform().rotation());
+    Player->transform().SetPose(spawnposition->transform());
     if (auto* car = Player->GetComponent<CarController>()) car->SetEnabled(false);
     if (auto* body = Player->GetComponent<Rigidbody>()) {
         body->drag = 40;

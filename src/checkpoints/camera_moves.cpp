@@ -23,7 +23,7 @@ BV_REGISTER_COMPONENT(CameraTempPos);
 void CameraTempPos::OnEnable() {
     temp = transform().position();
     tempRot = transform().rotation();
-    if (Pos) transform().SetPositionAndRotation(Pos->transform().position(), Pos->transform().rotation());
+    if (Pos) transform().SetPose(Pos->transform());
 }
 
 void CameraTempPos::CameraComeBack() { StartSequence(ComeBack()); }

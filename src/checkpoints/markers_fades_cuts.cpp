@@ -22,7 +22,7 @@ void ClearMarker(const Ref<GameObject>& object) {
 }
 
 void PlaceAt(const Ref<GameObject>& object, const Ref<GameObject>& spot) {
-    if (object && spot) object->transform().SetPositionAndRotation(spot->transform().position(), spot->transform().rotation());
+    if (object && spot) object->transform().SetPose(spot->transform());
 }
 }  // namespace
 

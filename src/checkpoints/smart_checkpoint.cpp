@@ -108,7 +108,7 @@ void Smart_Checkpoint::CheckPointTask() {
     if (rotation && Player && obj) {
         Player->transform().LookAtFlat(obj->transform().position());
         if (ChangePosition)
-            Player->transform().SetPositionAndRotation(obj->transform().position(), obj->transform().rotation());
+            Player->transform().SetPose(obj->transform());
     }
     checkpoints::SetAnimatorBool(mainModel, "holdwalk", holdwalk);
     if (ActionAnim) checkpoints::PlayState(mainModel, two_diff_anim ? std::string_view(animation_name) : ActionAnim.name());

@@ -138,7 +138,7 @@ void mom_position_change::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Player") || !mom_follow || !spawn_pos) return;
     SetComponentEnabled<NavMeshAgent>(mom_follow, false);
     SetComponentEnabled<follow>(mom_follow, false);
-    mom_follow->transform().SetPositionAndRotation(spawn_pos->transform().position(), spawn_pos->transform().rotation());
+    mom_follow->transform().SetPose(spawn_pos->transform());
     SetComponentEnabled<NavMeshAgent>(mom_follow, true);
     SetComponentEnabled<follow>(mom_follow, true);
 }

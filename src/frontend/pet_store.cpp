@@ -85,7 +85,7 @@ void choosedog::Choose() {
     if (GameObject* view = SlotAt(positions, temp, "choosedog.positions").get(); view && cornercam) {
         view->SetParent(nullptr);
         cornercam->SetParent(nullptr);
-        view->transform().SetPositionAndRotation(cornercam->transform().position(), cornercam->transform().rotation());
+        view->transform().SetPose(cornercam->transform());
     }
     SetShown(selectdogscanvas, false);
     StartSequence(StartDog(temp));

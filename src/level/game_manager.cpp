@@ -243,7 +243,7 @@ void GameManager::Start() {
     if (record && Player) {
         if (auto start = SlotAt(record->Start_position, ID, "GameManager.Total_Modes.Start_position")) {
             const Transform& pose = start->transform();
-            Player->transform().SetPositionAndRotation(pose.position(), pose.rotation());
+            Player->transform().SetPose(pose);
         }
     }
     if ((mode == keys::kTraining || mode == keys::kAdventure) && ID == 15 && Player)
@@ -334,7 +334,7 @@ void GameManager::CarPosiTion() {
     if (!Car) return;
     auto park = [this](const Ref<GameObject>& place) {
         if (!place) return;
-        Car->transform().SetPositionAndRotation(place->transform().position(), place->transform().rotation());
+        Car->transform().SetPose(place->transform());
     };
     if (ID == 4) park(Carpos), SetCarCollider(false);
     if (ID == 5) park(Carpos);

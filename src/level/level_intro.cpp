@@ -16,7 +16,7 @@ void GameManager::f_StartCutScene() {
     const StartCutScene& intro = known ? *known : kNoIntro;
     if (CutSceneCam && intro.StartPoint) {
         Transform& cam = CutSceneCam->transform();
-        cam.SetPositionAndRotation(intro.StartPoint->transform().position(), intro.StartPoint->transform().rotation());
+        cam.SetPose(intro.StartPoint->transform());
         cam.SetPosition(cam.position() + cam.forward() * time().deltaTime);
     }
     // Update flies the camera towards TargetPoint until the instruction box opens.

@@ -19,10 +19,6 @@ constexpr float kRollingDrag = 0.05f;
 constexpr float kExitZoneDrag = 1;
 constexpr const char* kCarTutorialKey = "car";
 
-void PlaceAt(GameObject& object, const GameObject& pose) {
-    object.transform().SetPositionAndRotation(pose.transform().position(), pose.transform().rotation());
-}
-
 void SetCarMode(World& world, bool on) {
     if (auto* map = world.FindObjectOfType<MinimapController>(true)) map->SetCarMode(on);
 }
@@ -142,7 +138,7 @@ void car_enter_exit::Ext() {
     }
 
     if (Player) {
-        if (out_pos) PlaceAt(*Player, *out_pos);
+        if (out_pos) Player->transform().SetPose(out_pos->transform());
         Player->SetActive(true);
     }
     ShowExitPersons(level, mode);
@@ -205,7 +201,7 @@ void EnterCar::Reflect(ClassInfo<EnterCar>& c) {
 BV_REGISTER_COMPONENT(EnterCar);
 
 void EnterCar::Start() {
-    if (Car && Position) PlaceAt(*Car, *Position);
+    if (Car && Position) Car->transform().SetPose(Position->transform());
 }
 
 void EnterCar::OnTriggerEnter(Collider& other) {
@@ -226,7 +222,7 @@ void carposition::Start() {
     auto gm = GameManager::Instance;
     if (!position || !gm || !gm->Car) return;
     gm->Car->SetActive(true);
-    PlaceAt(*gm->Car, *position);
+    gm->Car->transform().SetPose(position->transform());
 }
 
 }  // namespace bv

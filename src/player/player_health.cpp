@@ -89,7 +89,7 @@ void Health_controller::TakeDamage(int damageAmount) {
     if (Ememy) {
         level::SetShown(AttackBtn, false);
         if (GameObject* body = DeathBody.object.get()) {
-            body->transform().SetPositionAndRotation(here.position(), here.rotation());
+            body->transform().SetPose(here);
             body->SetActive(true);
         }
         if (Footprint) world().Destroy(Footprint.get());

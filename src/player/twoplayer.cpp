@@ -32,7 +32,7 @@ void twoplayer::Start() {
     if (auto* c = animal.GetComponent<Player_Gravity_Move>()) c->SetEnabled(false);
     if (sec_position) {
         const Transform& pose = sec_position->transform();
-        animal.transform().SetPositionAndRotation(pose.position(), pose.rotation());
+        animal.transform().SetPose(pose);
     }
 }
 

@@ -40,6 +40,8 @@ public:
         SetPosition(p);
         SetRotation(r);
     }
+    // Takes the world position and rotation of `pose` (a spawn point, a camera spot).
+    void SetPose(const Transform& pose) { SetPositionAndRotation(pose.position(), pose.rotation()); }
 
     Vec3 forward() const { return rotation() * kForward; }
     Vec3 up() const { return rotation() * kUp; }

@@ -15,24 +15,6 @@ std::string Number(double v) {
     return buf;
 }
 
-std::string TypeText(const TypeDesc& t) {
-    switch (t.kind) {
-        case TypeKind::ComponentRef: return t.refClass->name;
-        case TypeKind::Array: return "list of " + TypeText(*t.element);
-        case TypeKind::Enum: {
-            std::string s = "one of";
-            for (const auto& v : t.enumDesc->values) s += " " + v.first;
-            return s;
-        }
-        case TypeKind::Record: {
-            std::string s = "{";
-            for (const auto& f : t.record->fields) s += (s.size() > 1 ? ", " : "") + f.name + ": " + TypeText(*f.type);
-            return s + "}";
-        }
-        default: return t.name;
-    }
-}
-
 // A field's value as JSON: numbers, strings, lists; references are null or the asset's name.
 std::string ValueJson(const TypeDesc& t, const void* field) {
     auto list = [](std::initializer_list<float> xs) {
@@ -110,7 +92,7 @@ void Text(const Described& d, std::ostream& out) {
     if (!info.create) out << " (abstract)";
     out << "\n";
     for (const FieldDesc& f : info.fields) {
-        out << "  field " << f.name << ": " << TypeText(*f.type);
+        out << "  field " << f.name << ": " << TypeName(*f.type);
         if (d.sample && f.type->kind != TypeKind::Binding) out << " = " << ValueJson(*f.type, f.Address(d.sample.get()));
         out << "\n";
     }
@@ -129,7 +111,7 @@ void Json(const Described& d, std::string& s) {
         s += i ? ",{\"name\":" : "{\"name\":";
         AppendJsonString(s, f.name);
         s += ",\"type\":";
-        AppendJsonString(s, TypeText(*f.type));
+        AppendJsonString(s, TypeName(*f.type));
         if (f.type->kind == TypeKind::Enum) {
             s += ",\"values\":[";
             for (size_t k = 0; k < f.type->enumDesc->values.size(); ++k) {

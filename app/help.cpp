@@ -29,7 +29,7 @@ constexpr const char* kRunOptions =
     "                       to end it plays 600)\n"
     "  --until CONDITION    stop as soon as CONDITION holds, fail when it still does not after\n"
     "                       --frames frames (default limit 36000)\n"
-    "  --seed N             seeds the game's random numbers and the ad stand-in, 0..4294967295\n"
+    "  --seed N             seeds the game's random numbers and the ad simulator, 0..4294967295\n"
     "                       (default: a fresh seed each run)\n"
     "  --date YYYY-MM-DD    the device clock's date for the run; it moves on with the frames\n"
     "                       (default: the system clock)\n"

@@ -189,9 +189,10 @@ TEST_F(Program, HeadlessRunsLeaveThePlayersSaveUntouched) {
 
 TEST_F(Program, ContentIsLookedForInOrderAndTheErrorListsTheFoldersTried) {
     test::EnvVar env("BV_CONTENT", dir_.path().c_str());  // holds no scenes
+    const fs::path cwd = fs::current_path();
     fs::current_path(dir_.path());
     Result r = Run({"run", "--headless", "--scene", "yard", "--frames", "1"});
-    fs::current_path(fs::temp_directory_path());
+    fs::current_path(cwd);
     EXPECT_EQ(r.code, 2);
     const std::string message = "scene \"yard\" is in none of the content folders tried (" + dir_.path() + ", ";
     EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
@@ -271,6 +272,10 @@ TEST_F(Program, ComponentsListDefaultsParametersAndEachEnumValueOnce) {
         ++lists;
     }
     EXPECT_GE(lists, 2);
+
+    // A list of records names the record.
+    r = Run({"components", "Task_Game"});
+    EXPECT_NE(r.out.find("field QID: list of QuestID {Enemies: list of GameObject,"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "e2e/content_guard.h"
 #include "autoplay.h"
 #include "platform/prefs/prefs.h"
+#include "support/test_support.h"
 #include "session.h"
 
 namespace bv {
@@ -60,8 +61,8 @@ TEST_F(Autoplay, PlaysFixtureLevelsAndSaysWhyItStopped) {
 }
 
 TEST_F(Autoplay, WritesTheLevelsProgressToTheSave) {
-    const std::string save = ::testing::TempDir() + "autoplay_save.db";
-    std::remove(save.c_str());
+    test::TempDir dir;  // of its own: runs side by side must not share a save
+    const std::string save = dir.File("autoplay_save.db");
     const auto r = RunProgram({"autoplay", "--content", FixturesDir() + "/e2e", "--scene", "Gameplay", "--mode", "0",
                                "--level", "1", "--save", save});
     ASSERT_EQ(r.code, 0) << r.err;

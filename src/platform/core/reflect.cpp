@@ -72,6 +72,7 @@ std::map<std::string, ClassInfoBase*, std::less<>>& Classes() {
     static std::map<std::string, ClassInfoBase*, std::less<>> classes;
     return classes;
 }
+}  // namespace
 
 std::string TypeName(const TypeDesc& t) {
     switch (t.kind) {
@@ -86,7 +87,6 @@ std::string TypeName(const TypeDesc& t) {
         default: return t.name;
     }
 }
-}  // namespace
 
 void Registry::Add(ClassInfoBase* info) {
     auto [it, fresh] = Classes().emplace(info->name, info);

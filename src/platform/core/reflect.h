@@ -119,6 +119,9 @@ struct TypeDesc {
     RecordDesc* record = nullptr;
 };
 
+// A field's type as listings show it: "list of QuestID {Enemies: ...}", "one of A B", a class name.
+std::string TypeName(const TypeDesc& t);
+
 // Hooks a class defines; the engine calls only these.
 enum HookBit : uint32_t {
     kHookAwake = 1u << 0,

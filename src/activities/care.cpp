@@ -4,6 +4,7 @@
 
 #include "activities/level_links.h"
 #include "level/game_manager.h"
+#include "level/object_steps.h"
 #include "checkpoints/stopping_walkers.h"
 #include "level/success_trigger.h"
 #include "npc/followers.h"
@@ -122,7 +123,7 @@ void fooddrop::MedicinePlaced() {
 }
 
 void fooddrop::Food_drop() {
-    if (auto gm = GameManager::Instance) act::PlaySound(gm->Handwash);
+    if (auto gm = GameManager::Instance) gm->Play(gm->Handwash);
     PlayOnPlayer("StillLeftHand");
     level::SetShown(particles, true);
     level::SetShown(food, true);
@@ -189,10 +190,10 @@ void milk_in_bowl::milk_on_bowl() {
     level::SetShown(button, false);
     if (animated_milk_box) {
         if (auto* mesh = animated_milk_box->GetComponentInChildren<Renderer>()) mesh->SetMaterial(real_material);
-        if (Animator* a = act::AnimatorOf(animated_milk_box)) a->Play("milk_one_time");
+        if (Animator* a = level::AnimatorOf(animated_milk_box)) a->Play("milk_one_time");
     }
     level::SetShown(Particles, true);
-    if (auto gm = GameManager::Instance) act::PlaySound(gm->Handwash);
+    if (auto gm = GameManager::Instance) gm->Play(gm->Handwash);
     level::SetShown(milk_animated, true);
     Invoke(&milk_in_bowl::StartFade, 4);
     Invoke(&milk_in_bowl::SwitchItems, 5);
@@ -355,7 +356,7 @@ void DoorSettings::OnTriggerExit(Collider& other) {
 void DoorSettings::Close() { SetOpen(false); }
 
 void DoorSettings::SetOpen(bool open) {
-    if (Animator* a = act::AnimatorOf(door_with_animator)) a->SetBool(kind().animatorBool, open);
+    if (Animator* a = level::AnimatorOf(door_with_animator)) a->SetBool(kind().animatorBool, open);
 }
 
 }  // namespace bv

@@ -1,6 +1,7 @@
 #include "activities/family_routines.h"
 
 #include "checkpoints/animation_triggers.h"
+#include "activities/level_links.h"
 #include "checkpoints/checkpoint_common.h"
 #include "level/game_manager.h"
 #include "level/list_entry.h"
@@ -24,17 +25,6 @@ using checkpoints::Manager;
 using level::SetShown;
 
 namespace {
-void ShowControlButton(int index, bool shown) {
-    GameManager* gm = Manager();
-    if (!gm) return;
-    if (const Ref<GameObject>* b = EntryAt(gm->CfppButtons, index, "GameManager.CfppButtons")) SetShown(*b, shown);
-}
-void ShowJoystick(bool shown) {
-    if (GameManager* gm = Manager()) SetShown(gm->Joystick, shown);
-}
-void PlaceAt(GameObject& who, const GameObject& pose) {
-    who.transform().SetPositionAndRotation(pose.transform().position(), pose.transform().rotation());
-}
 }  // namespace
 
 // ---- WakeUp -------------------------------------------------------------------------------------
@@ -67,14 +57,14 @@ void WakeUp::OnTriggerEnter(Collider& other) {
         if (!listener_) listener_ = Barking->AddListener([this] { Bark(); }, Ref<Object>(this));
         Barking->gameObject().SetActive(true);
     }
-    ShowJoystick(false);
+    act::SetJoystickShown(false);
 }
 
 void WakeUp::Bark() {
     checkpoints::PlayState(mainModel, Animation_name);
     SetShown(Barking, false);
     if (GameManager* gm = Manager()) gm->Play(gm->dogbark);
-    ShowControlButton(0, false);
+    if (GameManager* gm = Manager()) gm->ShowControlButton(0, false);
     StartSequence(WakingUp());
 }
 
@@ -91,7 +81,7 @@ Sequence WakeUp::WakingUp() {
     co_await WaitSeconds(4);
     if (smoothLerp) world().Destroy(smoothLerp.get());
     if (girlAnimator) {
-        if (NewPosition) PlaceAt(girlAnimator->gameObject(), *NewPosition);
+        if (NewPosition) girlAnimator->gameObject().transform().SetPose(NewPosition->transform());
         girlAnimator->SetBool("WakeUp", false);
     }
 }
@@ -117,8 +107,8 @@ void DogStretch::OnTriggerEnter(Collider& other) {
     checkpoints::FaceHeadingOf(*Player, gameObject());
     if (GameManager* gm = Manager()) checkpoints::GlideFollowCamera(*gm);
     mainModel = checkpoints::InputModel(*Player);
-    ShowJoystick(false);
-    ShowControlButton(0, false);
+    act::SetJoystickShown(false);
+    if (GameManager* gm = Manager()) gm->ShowControlButton(0, false);
     if (RunBtn) {
         RunBtn->gameObject().SetActive(true);
         if (!listener_) listener_ = RunBtn->AddListener([this] { RunPressed(); }, Ref<Object>(this));
@@ -156,8 +146,8 @@ void TakShower::OnTriggerEnter(Collider& other) {
     Player = &other.gameObject();
     GameManager* gm = Manager();
     if (gm) gm->ImageFade();
-    ShowJoystick(false);
-    ShowControlButton(0, false);
+    act::SetJoystickShown(false);
+    if (gm) gm->ShowControlButton(0, false);
     checkpoints::ShowMinimap(false);
     if (gm) gm->HideCanvas();
     Invoke(&TakShower::Switch, 1);
@@ -205,15 +195,16 @@ void BowlRoutine::OnTriggerEnter(Collider& other) {
     Invoke(&BowlRoutine::ButtonStep, 1);
     checkpoints::PlayState(player, "Stillfood");
     checkpoints::ShowMinimap(false);
-    if (player_position) PlaceAt(other.gameObject(), *player_position);
+    if (player_position) other.gameObject().transform().SetPose(player_position->transform());
     Entered(other.gameObject());
 }
 
 void BowlRoutine::OnTriggerStay(Collider& other) {
     if (!other.gameObject().CompareTag("Player")) return;
     // Every step, so nothing else can bring the controls back during the routine.
-    ShowJoystick(false);
-    for (int b = 0; b < 4; ++b) ShowControlButton(b, false);
+    act::SetJoystickShown(false);
+    if (GameManager* gm = Manager())
+        for (int b = 0; b < 4; ++b) gm->ShowControlButton(b, false);
     SetShown(Setting, false);
     SetShown(pause, false);
     SetShown(skiplevel, false);
@@ -232,7 +223,7 @@ void BowlRoutine::medcine_drop() {
     Poured();
     SetShown(particles, true);
     SetShown(food, true);
-    ShowJoystick(false);
+    act::SetJoystickShown(false);
     if (gm) SetShown(gm->MapCanvas, false);
     if (gm) gm->Play(gm->Handwash);
     Invoke(&BowlRoutine::PourEnd, 2);
@@ -275,7 +266,7 @@ BV_REGISTER_COMPONENT(TakeMilk);
 void TakeMilk::Entered(GameObject& who) { Model = &who; }
 
 void TakeMilk::BeforeButton() {
-    if (Model && player_position) PlaceAt(*Model, *player_position);
+    if (Model && player_position) Model->transform().SetPose(player_position->transform());
 }
 
 void TakeMilk::Finished() {
@@ -313,8 +304,10 @@ BV_REGISTER_COMPONENT(DadPick_First);
 
 void DadPick_First::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("football")) return;
-    ShowControlButton(0, false);
-    ShowControlButton(3, false);
+    if (GameManager* gm = Manager()) {
+        gm->ShowControlButton(0, false);
+        gm->ShowControlButton(3, false);
+    }
     if (GameManager* gm = Manager()) {
         gm->HideGameGUI();
         gm->HideCanvas();
@@ -368,7 +361,7 @@ void DadPick_First::Success() {
 void DadPick_First::PlayerPosSet() {
     checkpoints::ShowMinimap(true);
     if (Ref<GameObject> dog = SlotAt(Player, Prefs::GetInt(keys::kSelectedDog), "DadPick_First.Player"))
-        if (PlayerPos) PlaceAt(*dog, *PlayerPos);
+        if (PlayerPos) dog->transform().SetPose(PlayerPos->transform());
 }
 
 // ---- girlpickbotle ------------------------------------------------------------------------------
@@ -401,7 +394,7 @@ void girlpickbotle::Start() {
 }
 
 void girlpickbotle::Update() {
-    ShowControlButton(0, false);
+    if (GameManager* gm = Manager()) gm->ShowControlButton(0, false);
     if (!rotate) return;
     if (FinalPoint) {
         const Vec3 at = transform().position();
@@ -416,7 +409,7 @@ void girlpickbotle::on() {
     Invoke(&girlpickbotle::pick, 3);
 }
 
-void girlpickbotle::off() { ShowJoystick(false); }
+void girlpickbotle::off() { act::SetJoystickShown(false); }
 
 void girlpickbotle::pick() {
     if (anim) anim->Play("PICKDOG");

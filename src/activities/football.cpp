@@ -92,7 +92,7 @@ void FootBallPlayer::Start() {
     if (puupyselect)
         if (auto gm = GameManager::Instance)
             if (auto* roster = gm->GetComponent<PlayerActive>())
-                puppyp1 = act::At(roster->Puppies, Prefs::GetInt(keys::kSelectedDog), "PlayerActive.Puppies");
+                puppyp1 = SlotAt(roster->Puppies, Prefs::GetInt(keys::kSelectedDog), "PlayerActive.Puppies");
     rb = GetComponent<Rigidbody>();
     Invoke(&KickedBall::ball, 0.1f);
 }
@@ -145,13 +145,13 @@ void KickedBall::Kick(float impulse) {
 }
 
 void KickedBall::move_ball() {
-    act::PlaySound(shootsound);
+    if (auto gm = GameManager::Instance) gm->Play(shootsound);
     Kick(hit_power);
     look = false;
 }
 
 void KickedBall::Pass_ball() {
-    act::PlaySound(shootsound);
+    if (auto gm = GameManager::Instance) gm->Play(shootsound);
     if (Actionbtn) {
         level::SetShown(Actionbtn, false);
         DropListener();
@@ -191,7 +191,7 @@ void KickedBall::switchcontrols() {
 
 void KickedBall::sound() {
     if (!soundchk) return;
-    act::PlaySound(shootsound);
+    if (auto gm = GameManager::Instance) gm->Play(shootsound);
     soundchk = false;
     Invoke(&KickedBall::onchk, 1);
 }
@@ -236,7 +236,7 @@ BV_REGISTER_COMPONENT(throw_ball);
 
 void throw_ball::Start() {
     rb = GetComponent<Rigidbody>();
-    bot = act::At(puppies, Prefs::GetInt(keys::kSelectedPuppy), "throw_ball.puppies");
+    bot = SlotAt(puppies, Prefs::GetInt(keys::kSelectedPuppy), "throw_ball.puppies");
     ball_start_position = transform().position();
 }
 

@@ -8,10 +8,6 @@
 
 namespace bv::act {
 
-void PlaySound(const AssetRef<AudioClip>& clip) {
-    if (auto gm = GameManager::Instance) gm->Play(clip, 1.0f);
-}
-
 void ClickSound() {
     if (auto gm = GameManager::Instance) gm->Play(gm->picksound_, 1.0f);
 }
@@ -29,7 +25,5 @@ Player_Camera* FollowCamera() {
         if (auto* cam = gm->MainCamera->GetComponent<Player_Camera>()) return cam;
     return Player_Camera::Instance.get();
 }
-
-Animator* AnimatorOf(const Ref<GameObject>& object) { return object ? object->GetComponent<Animator>() : nullptr; }
 
 }  // namespace bv::act

@@ -4,11 +4,13 @@
 
 #include "activities/level_links.h"
 #include "level/game_manager.h"
+#include "level/object_steps.h"
 #include "platform/core/copy.h"
 #include "level/progress_keys.h"
 #include "level/success_trigger.h"
 #include "npc/nav_moves.h"
 #include "npc/patrol.h"
+#include "player/roster_slots.h"
 #include "platform/media/animator.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
@@ -63,7 +65,7 @@ void SetWalking(const Ref<GameObject>& dog, bool walking) {
 
 void bonethrower::Start() {
     Instance = this;
-    selected_pupppy = act::At(puppies, Prefs::GetInt(keys::kSelectedDog), "bonethrower.puppies");
+    selected_pupppy = SlotAt(puppies, Prefs::GetInt(keys::kSelectedDog), "bonethrower.puppies");
     rb = GetComponent<Rigidbody>();
     start_pos = transform().position();
     start_rot = transform().rotation();
@@ -92,7 +94,7 @@ void bonethrower::Pickbone() {
     }
     GlideTo(bone);
     lerp = true;
-    if (Animator* a = act::AnimatorOf(PLayer_model)) a->SetBool("holdsinglwarm", true);
+    if (Animator* a = level::AnimatorOf(PLayer_model)) a->SetBool("holdsinglwarm", true);
     Invoke(&bonethrower::pickthis, totaltime);
 }
 
@@ -100,21 +102,21 @@ void bonethrower::pickthis() {
     level::SetShown(Item, false);
     level::SetShown(btn, true);
     if (GameObject* inHand = gameObject().GetChild(0)) inHand->SetActive(true);
-    act::PlaySound(picksound);
+    if (auto gm = GameManager::Instance) gm->Play(picksound);
     lerp = false;
     chk = true;
     timepassed = 0;
 }
 
 void bonethrower::Throw() {
-    act::PlaySound(bonethrow);
+    if (auto gm = GameManager::Instance) gm->Play(bonethrow);
     if (rb) {
         rb->constraints = RigidbodyConstraints::None;
         rb->useGravity = true;
         rb->AddForce(transform().forward() * force, ForceMode::Impulse);
     }
     level::SetShown(btn, false);
-    if (Animator* a = act::AnimatorOf(PLayer_model)) a->SetBool("holdsinglwarm", false);
+    if (Animator* a = level::AnimatorOf(PLayer_model)) a->SetBool("holdsinglwarm", false);
     manage_patrol(true);
 }
 
@@ -133,12 +135,12 @@ void bonethrower::OnTriggerEnter(Collider& other) {
         // The catch: the carried bone takes the flying one's place and glides into the mouth.
         if (GameObject* inHand = gameObject().GetChild(0)) inHand->SetActive(false);
         if (Item) {
-            Item->transform().SetPositionAndRotation(transform().position(), transform().rotation());
+            Item->transform().SetPose(transform());
             startp = Item->transform().position();
             startr = Item->transform().rotation();
             Item->SetActive(true);
         }
-        GlideTo(act::At(bones_in_mouth, Prefs::GetInt(keys::kSelectedDog), "bonethrower.bones_in_mouth"));
+        GlideTo(SlotAt(bones_in_mouth, Prefs::GetInt(keys::kSelectedDog), "bonethrower.bones_in_mouth"));
         chk = false;
     }
     timepassed = 0;
@@ -155,7 +157,7 @@ void bonethrower::respawn() {
     } else {
         transform().SetPositionAndRotation(start_pos, start_rot);
     }
-    act::PlaySound(dogbark);
+    if (auto gm = GameManager::Instance) gm->Play(dogbark);
 }
 
 // ---- the thrower's volume ---------------------------------------------------------------------------

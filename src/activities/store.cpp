@@ -5,6 +5,7 @@
 
 #include "activities/level_links.h"
 #include "level/game_manager.h"
+#include "level/list_entry.h"
 #include "level/progress_keys.h"
 #include "platform/media/animator.h"
 #include "platform/physics/collider.h"
@@ -128,7 +129,8 @@ void onlinestore::CloseStore() {
 void onlinestore::selectfruit(int value) {
     if (!Tutorial.empty()) level::SetShown(Tutorial[0], false);
     act::ClickSound();
-    if (Ref<Button> fruit = act::At(fruitsbtns, value, "onlinestore.fruitsbtns")) fruit->interactable = false;
+    if (const Ref<Button>* fruit = EntryAt(fruitsbtns, value, "onlinestore.fruitsbtns"); fruit && *fruit)
+        (*fruit)->interactable = false;
     if (++counter > 0 && buy) buy->interactable = true;
 }
 

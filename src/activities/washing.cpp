@@ -1,5 +1,6 @@
 #include "activities/washing.h"
 
+#include "activities/level_links.h"
 #include "checkpoints/checkpoint_common.h"
 #include "level/game_manager.h"
 #include "level/list_entry.h"
@@ -20,15 +21,6 @@ using checkpoints::Manager;
 using level::SetShown;
 
 namespace {
-// Shows or hides touch button `index` of the level controller; a missing entry is warned and skipped.
-void ShowControlButton(int index, bool shown) {
-    GameManager* gm = Manager();
-    if (!gm) return;
-    if (const Ref<GameObject>* b = EntryAt(gm->CfppButtons, index, "GameManager.CfppButtons")) SetShown(*b, shown);
-}
-void ShowJoystick(bool shown) {
-    if (GameManager* gm = Manager()) SetShown(gm->Joystick, shown);
-}
 Button* ButtonAt(const std::vector<Ref<Button>>& list, int index) {
     const Ref<Button>* b = EntryAt(list, index, "CleanWound.ActionButton");
     return b && *b ? b->get() : nullptr;
@@ -78,8 +70,8 @@ void CleanWound::OnTriggerEnter(Collider& other) {
         start->AddListener([this] { StartCleaning(); }, Ref<Object>(this));
     }
     if (auto* box = GetComponent<BoxCollider>()) box->SetEnabled(false);  // it acts once
-    ShowJoystick(false);
-    ShowControlButton(0, false);
+    act::SetJoystickShown(false);
+    if (GameManager* gm = Manager()) gm->ShowControlButton(0, false);
 }
 
 void CleanWound::StartCleaning() {
@@ -96,7 +88,7 @@ void CleanWound::SceneSetup() {
     StartSequence(Scene());
     if (Player) {
         Player->SetActive(false);
-        if (SetPos) Player->transform().SetPositionAndRotation(SetPos->transform().position(), SetPos->transform().rotation());
+        if (SetPos) Player->transform().SetPose(SetPos->transform());
         Player->SetActive(true);
     }
     checkpoints::PlayState(mainModel, "BackPackIdl");
@@ -148,8 +140,8 @@ void CleanWound::SceneEnd() {
 
 void CleanWound::HandBack() {
     if (GameManager* gm = Manager()) gm->ShowGameGUI();
-    ShowJoystick(true);
-    ShowControlButton(0, true);
+    act::SetJoystickShown(true);
+    if (GameManager* gm = Manager()) gm->ShowControlButton(0, true);
     SetShown(PersonCamera, true);
     SetShown(CutscneCamera, false);
     SetShown(NextParticles, true);
@@ -172,7 +164,7 @@ void washdog::Reflect(ClassInfo<washdog>& c) {
 BV_REGISTER_COMPONENT(washdog);
 
 void washdog::Update() {
-    if (!joystick) ShowJoystick(false);
+    if (!joystick) act::SetJoystickShown(false);
     if (timepassed < totaltime) {
         timepassed += time().deltaTime;
         if (fillimage) fillimage->SetFillAmount(timepassed / totaltime);
@@ -253,8 +245,10 @@ void handface_wash::CheckPointTask() {
         action_button->gameObject().SetActive(false);
     }
     if (joystickoff) {
-        ShowControlButton(0, false);
-        ShowControlButton(3, false);
+        if (GameManager* gm = Manager()) {
+            gm->ShowControlButton(0, false);
+            gm->ShowControlButton(3, false);
+        }
     }
     if (anim) anim->SetBool("handwash", true);
     if (GameManager* gm = Manager()) gm->Play(gm->Handwash, 1);
@@ -270,8 +264,10 @@ void handface_wash::CheckPointTask() {
 
 void handface_wash::disable_washinng() {
     if (anim) anim->SetBool("handwash", false);
-    ShowControlButton(0, true);
-    ShowControlButton(3, true);
+    if (GameManager* gm = Manager()) {
+        gm->ShowControlButton(0, true);
+        gm->ShowControlButton(3, true);
+    }
     SetShown(particle, false);
     world().Destroy(&gameObject());
 }

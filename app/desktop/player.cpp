@@ -34,7 +34,7 @@ namespace {
 constexpr float kLookPerPixel = 0.1f;     // "Mouse X"/"Mouse Y" per pixel of drag, as the touch pad
 constexpr float kLookPerStick = 6.0f;     // per frame at full tilt of the right stick, at 60 fps
 constexpr float kStickDeadZone = 0.2f;
-constexpr float kAdSeconds = 4;  // how long a full-screen ad placeholder stays up by itself
+constexpr float kAdSeconds = 4;  // how long the picture of a full-screen ad stays up by itself
 
 Key KeyOf(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)

@@ -1,6 +1,6 @@
 // The game's UI on the desktop: every active canvas in draw order (images with their sprite, colour,
 // alpha and fill; texts; buttons lit on hover and darkened while pressed; canvas-group alpha), then a
-// placeholder for whatever the ad simulator shows. Drawn through Dear ImGui's background draw list, so
+// plain picture of whatever the ad simulator shows. Drawn through Dear ImGui's background draw list, so
 // the debug windows stay on top.
 #pragma once
 #include <memory>

@@ -69,7 +69,7 @@ public:
     bool GetKeyDownFixed(Key key) const { return keys_[Index(key)].fixedDown; }
     bool GetKeyUpFixed(Key key) const { return keys_[Index(key)].fixedUp; }
 
-    // Names seen so far, for the trace and the desktop's stand-in controls.
+    // Names seen so far, for the trace and the desktop's on-screen controls.
     std::vector<std::string> ButtonNames() const;
     std::vector<std::string> AxisNames() const;
 

@@ -33,7 +33,7 @@ struct Sprite : Asset {
     static constexpr const char* kAssetType = "sprite";
     Color color;
     std::string label;
-    // Registers a sprite made in code (tests, built-in placeholders) under a name not yet in use:
+    // Registers a sprite made in code (tests, built-in sprites) under a name not yet in use:
     // registering a name again replaces the asset that earlier references point at.
     static const Sprite* Make(const std::string& name, Color color, std::string label = {});
 };

@@ -75,7 +75,7 @@ struct Body {
     std::vector<std::vector<btVector3>> meshVerts;  // scaled copies the mesh arrays point into
     std::vector<std::vector<int>> meshIndices;
     bool compound = false;
-    std::unique_ptr<btSphereShape> placeholder;  // what a shapeless body holds
+    std::unique_ptr<btSphereShape> stubShape;  // what a shapeless body holds
 
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
 };
@@ -385,7 +385,7 @@ struct PhysicsScene::Impl {
         b.compound = true;
     }
 
-    // Mass properties of a dynamic body; the placeholder shape of a shapeless body is a small sphere.
+    // Mass properties of a dynamic body; the stub shape of a shapeless body is a small sphere.
     void ApplyMass(Body& b) {
         btRigidBody* rb = b.rigid();
         if (!rb) return;
@@ -442,8 +442,8 @@ struct PhysicsScene::Impl {
         btCollisionShape* shape = b.shape.get();
         if (!shape) {
             // Something for the library to hold; the body's group keeps it out of every pair and query.
-            if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.05f);
-            shape = b.placeholder.get();
+            if (!b.stubShape) b.stubShape = std::make_unique<btSphereShape>(0.05f);
+            shape = b.stubShape.get();
         }
         if (b.trigger) {
             b.object = std::make_unique<btCollisionObject>();
@@ -664,7 +664,7 @@ void PhysicsScene::Destroy(BodyId id) {
     b->meshVerts.clear();
     b->meshIndices.clear();
     b->descs.clear();
-    b->placeholder.reset();
+    b->stubShape.reset();
     b->user = nullptr;
     m.bodies.Release(id.index);
     --m.live;

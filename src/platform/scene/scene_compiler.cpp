@@ -910,11 +910,11 @@ public:
                                  &s_.impl.failedTemplates);
         if (!data) {
             // Stands in for the copy so that references into it are not reported as well.
-            ObjDef placeholder;
-            placeholder.name = name.empty() ? templateNode.Scalar() : name;
-            placeholder.loc = at;
-            placeholder.incomplete = true;
-            out.push_back(std::move(placeholder));
+            ObjDef missing;
+            missing.name = name.empty() ? templateNode.Scalar() : name;
+            missing.loc = at;
+            missing.incomplete = true;
+            out.push_back(std::move(missing));
             return;
         }
         if (!Charge(at, data->linked.objects.size(), data->values)) return;

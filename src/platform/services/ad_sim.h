@@ -134,7 +134,7 @@ public:
     static bool raiseAdEventsOnMainThread();
 
     static const AdScreen& screen();
-    // The player closes what is up now (a click on the placeholder). A rewarded ad closed early pays
+    // The player closes what is up now (a click on its picture). A rewarded ad closed early pays
     // nothing. Returns whether anything was up.
     static bool DismissFullScreen();
 

@@ -101,6 +101,7 @@ void Camera_chkpoint::CheckPointTask() {
     }
     SetShown(Canvas, false);
     SetShown(ActionButton, false);
+    // Unlike the delayed clip, the action sound plays with the sounds switched off too.
     if (ActionSound && gm)
         if (auto* source = gm->GetComponent<AudioSource>()) source->PlayOneShot(ActionSound, 1);
     if (holdwalkdoublearm_player) checkpoints::SetAnimatorBool(PlayerModel(), "holdwalk", true);
@@ -179,9 +180,7 @@ void Camera_chkpoint::task_function() { SetShown(spikes, true); }
 void Camera_chkpoint::comp() { WinLevel(); }
 
 void Camera_chkpoint::audio() {
-    GameManager* gm = Manager();
-    if (gm && clip)
-        if (auto* source = gm->GetComponent<AudioSource>()) source->PlayOneShot(clip, 1);
+    if (GameManager* gm = Manager()) level::PlayOnce(gm->gameObject(), clip, 1);
 }
 
 }  // namespace bv

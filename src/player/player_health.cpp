@@ -1,6 +1,7 @@
 #include "player/player_health.h"
 
 #include "level/game_manager.h"
+#include "level/object_steps.h"
 #include "platform/media/animation.h"
 #include "platform/media/audio.h"
 #include "platform/scene/template.h"
@@ -13,10 +14,6 @@ constexpr float kHurtFlash = 0.5f;
 Sequence HurtFlash(Ref<Image> image) {
     co_await WaitSeconds(kHurtFlash);
     level::SetShown(image, false);
-}
-
-void PlayHurt(const Component& c, const AssetRef<AudioClip>& sound) {
-    if (auto* source = c.GetComponent<AudioSource>()) source->PlayOneShot(sound, 1);
 }
 }  // namespace
 
@@ -37,7 +34,7 @@ BV_REGISTER_COMPONENT(PlayerHealthBehaviour);
 
 void PlayerHealthBehaviour::TakeDamage(int damageAmount) {
     if (dead_) return;  // a second hit in the frame of the death
-    if (HurtSound) PlayHurt(*this, HurtSound);
+    level::PlayOnce(gameObject(), HurtSound, 1);
     health -= static_cast<float>(damageAmount);
     GameManager* gm = GM ? GM.get() : GameManager::Instance.get();
     level::SetShown(hurt_image, true);
@@ -80,7 +77,7 @@ void Health_controller::TakeDamage(int damageAmount) {
     if (dead_) return;  // a second hit in the frame of the death
     const Transform& here = transform();
     if (HurtSound) {
-        PlayHurt(*this, HurtSound);
+        level::PlayOnce(gameObject(), HurtSound, 1);
         Instantiate(HitEffect, here.position(), here.rotation());
     }
     health -= damageAmount;

@@ -133,6 +133,8 @@ TEST(CameraCheckpoint, SoundsOffSilenceTheDelayedClipButNotTheActionSound) {
         EXPECT_EQ(w.Played("fixture_click"), 1);
         EXPECT_EQ(w.Played("fixture_fail"), sounds == 0 ? 1 : 0);
         EXPECT_EQ(w.cp->sound, sounds != 0);
+        w.cp->audio();  // as a button bound to it would
+        EXPECT_EQ(w.Played("fixture_fail"), sounds == 0 ? 2 : 0);
     }
 }
 

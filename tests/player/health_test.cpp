@@ -51,20 +51,24 @@ TEST(PlayerHealth, BarAndDeath) {
         bool withBack;
         float fill;
         bool dead;
+        int sounds = 0;
     };
     const Case cases[] = {
         {{30, 30}, true, 0.4f, false},
         {{100}, true, 0, true},  // exactly the remaining health: 0 counts as dead
         {{60, 60}, true, 0, true},
         {{60, 60}, false, 0, true},  // no background: the bar stays, clamped at empty
+        {{30, 30}, true, 0.4f, false, 1},  // sounds off: hurt, but silent
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.hits.size()) + " hits" + (c.withBack ? "" : " without a background"));
+        SCOPED_TRACE(std::to_string(c.hits.size()) + " hits" + (c.withBack ? "" : " without a background") +
+                     (c.sounds ? " with sounds off" : ""));
         Fight f;
+        f.w.Set("sounds", c.sounds);
         if (!c.withBack) f.health->PlayerHealthBack = nullptr;
         for (int hit : c.hits) f.health->TakeDamage(hit), f.w.Step();
         EXPECT_FLOAT_EQ(f.bar->fillAmount(), c.fill);
-        EXPECT_EQ(f.w.Clicks(), static_cast<int>(c.hits.size()));  // the hurt sound, every hit
+        EXPECT_EQ(f.w.Clicks(), c.sounds ? 0 : static_cast<int>(c.hits.size()));  // the hurt sound, every hit
         EXPECT_EQ(RootsNamed(f.w, "PlayerBody"), c.dead ? 2 : 1);
         EXPECT_EQ(f.w.Shown("HealthBar"), !(c.dead && c.withBack));
         EXPECT_EQ(f.w.Shown("HealthBack"), c.withBack);
@@ -119,16 +123,19 @@ TEST(EnemyHealth, HitsAndDeathOfEnemiesAndTargets) {
         bool enemy;
         bool hurtSound;
         int hitEffects;  // after 60 and 60
+        int sounds = 0;
     };
     const Case cases[] = {
         {"enemy", true, true, 2},
         {"target", false, true, 2},
         {"silent enemy", true, false, 0},
+        {"enemy with sounds off", true, true, 2, 1},  // the hit effects without the sound
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LevelWorld w;
         w.Start();
+        w.Set("sounds", c.sounds);
         GameObject* foe = w.world.CreateObject("Scorpion");
         foe->transform().SetPositionAndRotation({5, 0, 5}, EulerToQuat({0, 90, 0}));
         foe->AddComponent<AudioSource>()->playOnAwake = false;
@@ -152,7 +159,7 @@ TEST(EnemyHealth, HitsAndDeathOfEnemiesAndTargets) {
         w.Step();
         EXPECT_EQ(w.world.Find("Scorpion"), nullptr);
         EXPECT_EQ(RootsNamed(w, "Spark") - 1, c.hitEffects);
-        EXPECT_EQ(w.Clicks(), c.hurtSound ? 2 : 0);
+        EXPECT_EQ(w.Clicks(), c.hurtSound && !c.sounds ? 2 : 0);
         if (c.enemy) {
             EXPECT_EQ(RootsNamed(w, "DeadScorpion"), 1);  // the pre-placed body, moved and shown
             EXPECT_TRUE(body->activeSelf());

@@ -44,9 +44,9 @@ void choosedog::Reflect(ClassInfo<choosedog>& c) {
 BV_REGISTER_COMPONENT(choosedog);
 
 void choosedog::Start() {
-    RecordCamera();
     temp = currdog;
     target = SlotAt(dogs, temp, "choosedog.dogs");
+    StartGlide();
     SetShown(maincam, false);
     SetShown(controlscanvas, false);
     SetShown(maincanvas, false);
@@ -58,7 +58,7 @@ void choosedog::Start() {
 void choosedog::Update() {
     if (timepassed >= totaltime || !selectdogcam) return;
     timepassed += time().deltaTime;
-    GameObject* view = SlotAt(positions, temp, "choosedog.positions").get();
+    GameObject* view = view_.get();
     if (!view) return;
     const float t = std::clamp(timepassed / totaltime, 0.0f, 1.0f);
     selectdogcam->transform().SetPositionAndRotation(glm::mix(fromPosition_, view->transform().position(), t),
@@ -73,7 +73,7 @@ void choosedog::showdog(int candidate) {
     temp = candidate;
     target = SlotAt(dogs, candidate, "choosedog.dogs");
     timepassed = 0;
-    RecordCamera();
+    StartGlide();
     if (Buy) Buy->interactable = true;
     if (auto gm = GameManager::Instance) gm->Play(gm->dogbark, 0.5f);
 }
@@ -81,8 +81,8 @@ void choosedog::showdog(int candidate) {
 void choosedog::Choose() {
     totaltime = 3;
     timepassed = 0;
-    RecordCamera();
-    if (GameObject* view = SlotAt(positions, temp, "choosedog.positions").get(); view && cornercam) {
+    StartGlide();
+    if (GameObject* view = view_.get(); view && cornercam) {
         view->SetParent(nullptr);
         cornercam->SetParent(nullptr);
         view->transform().SetPose(cornercam->transform());
@@ -118,7 +118,8 @@ void choosedog::Choose_puppy() {
     SetShown(car_p, true);
 }
 
-void choosedog::RecordCamera() {
+void choosedog::StartGlide() {
+    view_ = SlotAt(positions, temp, "choosedog.positions");
     if (!selectdogcam) return;
     fromPosition_ = selectdogcam->transform().position();
     fromRotation_ = selectdogcam->transform().rotation();

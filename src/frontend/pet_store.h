@@ -38,10 +38,12 @@ public:
     static void Reflect(ClassInfo<choosedog>& c);
 
 private:
-    void RecordCamera();
+    // The glide runs from the camera's pose at its start to the candidate's viewpoint, both taken then.
+    void StartGlide();
     Sequence StartDog(int dog);
     Vec3 fromPosition_{0, 0, 0};
     Quat fromRotation_ = kIdentity;
+    Ref<GameObject> view_;
 };
 
 class on_store_panel : public Behaviour {

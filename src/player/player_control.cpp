@@ -189,9 +189,14 @@ void PlayerAnimationC::Update() {
         else a->SetBool("walk", false), a->speed = 0.9f;
         return;
     }
-    if (forward && sprinting) {
-        if (auto gm = GameManager::Instance)
-            if (auto hint = SlotAt(gm->TutorialPanel, kSprintHint, "GameManager.TutorialPanel")) hint->SetActive(false);
+    const bool runStarts = forward && sprinting && !running_;
+    running_ = forward && sprinting;
+    if (runStarts) {
+        auto gm = GameManager::Instance;
+        sprintHint_ = gm ? SlotAt(gm->TutorialPanel, kSprintHint, "GameManager.TutorialPanel") : Ref<GameObject>();
+    }
+    if (running_) {
+        level::SetShown(sprintHint_, false);
         a->SetBool("walk", false);
         a->SetBool("run", true);
     } else {

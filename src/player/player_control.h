@@ -74,6 +74,10 @@ public:
     void AnimPlay();
 
     static void Reflect(ClassInfo<PlayerAnimationC>& c);
+
+private:
+    bool running_ = false;         // the run (forward sprint) went on last frame
+    Ref<GameObject> sprintHint_;  // found when a run starts, hidden while it lasts
 };
 
 }  // namespace bv

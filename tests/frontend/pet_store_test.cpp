@@ -88,6 +88,18 @@ TEST(PetStore, ChooseADogAndItWalksOff) {
     EXPECT_NEAR(c.choice->selectdogcam->transform().position().x, 10, 1e-3f);  // onto the corner in 3 s
 }
 
+TEST(PetStore, ACandidateWithoutAViewpointKeepsTheCameraAndWarnsOncePerGlide) {
+    LevelWorld w;
+    w.Start();
+    Choice c(w);
+    c.choice->positions.resize(2);
+    const Vec3 before = c.choice->selectdogcam->transform().position();
+    c.choice->showdog(2);
+    w.Run(1.1f);
+    EXPECT_EQ(c.choice->selectdogcam->transform().position(), before);
+    EXPECT_EQ(w.log.Count(LogLevel::Warning, "choosedog.positions has no entry 2"), 1);
+}
+
 TEST(PetStore, ChooseAPuppyAndPlayGoesOn) {
     LevelWorld w;
     w.Start();

@@ -184,6 +184,24 @@ TEST(AnimationDriver, FlagsForHumanAndAnimal) {
     }
 }
 
+TEST(AnimationDriver, ARunLooksForTheSprintHintOnceAndWarnsOnceWhenItIsMissing) {
+    Played p(true);
+    p.driver->b_Animator = true;
+    p.w.gm->TutorialPanel = {p.w.world.CreateObject("Tutorial0")};
+    p.input->sprint = true;
+    p.input->StartRun = true;
+    Input::SetAxis("Vertical", 1);
+    const char* warning = "GameManager.TutorialPanel has no entry 2";
+    p.w.Step(5);
+    EXPECT_TRUE(p.animator->GetBool("run"));
+    EXPECT_EQ(p.w.log.Count(LogLevel::Warning, warning), 1);
+    Input::SetAxis("Vertical", 0);
+    p.w.Step();
+    Input::SetAxis("Vertical", 1);
+    p.w.Step(5);
+    EXPECT_EQ(p.w.log.Count(LogLevel::Warning, warning), 2);  // a new run looks again
+}
+
 TEST(AnimationDriver, WritesNothingWhileTimeStands) {
     Played p(true);
     p.driver->b_Animator = true;

@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "frontend/screen_helpers.h"
+#include "level/list_entry.h"
 #include "level/progress_keys.h"
 #include "platform/media/build_settings.h"
 #include "platform/prefs/prefs.h"
@@ -43,7 +44,7 @@ void RateUs::PickStar(int value) {
     SetActive(Stars, false);
     for (int i = 0; i < value && static_cast<size_t>(i) < Stars.size(); ++i) SetShown(Stars[static_cast<size_t>(i)], true);
     SetActive(Emojies, false);
-    if (value >= 0 && static_cast<size_t>(value) < Emojies.size()) SetShown(Emojies[static_cast<size_t>(value)], true);
+    if (const Ref<GameObject>* face = EntryAt(Emojies, value, "RateUs.Emojies")) SetShown(*face, true);
 }
 
 void RateUs::SubmitRating() {

@@ -41,6 +41,18 @@ TEST(RateUs, StarsAndFaceFollowTheLastPick) {
     EXPECT_EQ(box.Shown(box.rate->Emojies), "001000");
 }
 
+TEST(RateUs, ARatingWithoutAFaceShowsNoneAndWarns) {
+    LevelWorld w;
+    w.Start();
+    RatingBox box(w);
+    box.rate->Emojies.pop_back();  // faces for ratings 0 to 4 only
+    box.rate->PickStar(2);
+    box.rate->PickStar(5);
+    EXPECT_EQ(box.Shown(box.rate->Emojies), "00000");
+    EXPECT_EQ(box.Shown(box.rate->Stars), "11111");
+    EXPECT_EQ(w.log.Count(LogLevel::Warning, "RateUs.Emojies has no entry 5"), 1);
+}
+
 TEST(RateUs, SubmitLaterAndTheSuccessBox) {
     struct Row {
         int stars;  // 0: "Later" without submitting

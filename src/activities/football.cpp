@@ -285,8 +285,8 @@ BV_REGISTER_COMPONENT(dad_pick_ball);
 void dad_pick_ball::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("football")) return;
     if (auto gm = GameManager::Instance) {
-        for (size_t i : {0u, 3u})
-            if (i < gm->CfppButtons.size()) level::SetShown(gm->CfppButtons[i], false);
+        gm->ShowControlButton(0, false);
+        gm->ShowControlButton(3, false);
         gm->HideGameGUI();
         gm->HideCanvas();
     }

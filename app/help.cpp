@@ -14,8 +14,8 @@ constexpr const char* kFooter =
     "  BV_CONTENT      the content folder, when --content is not given\n"
     "  XDG_DATA_HOME   holds the save: $XDG_DATA_HOME/barkvale/prefs.db\n"
     "                  (default ~/.local/share/barkvale/prefs.db)\n"
-    "  XDG_STATE_HOME  holds the log: $XDG_STATE_HOME/barkvale/barkvale.log, with the previous run's\n"
-    "                  log beside it as barkvale.log.1 (default ~/.local/state/barkvale/)\n"
+    "  XDG_STATE_HOME  holds the log: $XDG_STATE_HOME/barkvale/barkvale.log, each run appended;\n"
+    "                  past 4 MiB it becomes barkvale.log.1 (default ~/.local/state/barkvale/)\n"
     "\n"
     "The content folder is --content, else the first of $BV_CONTENT, the folder installed with the\n"
     "program (<prefix>/share/barkvale/content) and ./content that holds the scene.\n";

@@ -135,9 +135,10 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
         } else if (arg == "--size") {
             const size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseWhole(v.substr(0, x), w) || !ParseWhole(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !ParseWhole(v.substr(0, x), w) || !ParseWhole(v.substr(x + 1), h))
                 return fail("--size takes WIDTHxHEIGHT in pixels, such as 1280x720, not \"" + v + "\"");
+            if (w < 64 || h < 64 || w > 16384 || h > 16384)
+                return fail("--size " + v + " is out of range: each side is 64 to 16384 pixels");
             out.width = w;
             out.height = h;
             windowOnly = true;

@@ -15,6 +15,7 @@
 #include "platform/kits/ui.h"
 #include "platform/prefs/prefs.h"
 #include "player/player_active.h"
+#include "pointer.h"
 #include "session.h"
 #include "version.h"
 
@@ -121,7 +122,8 @@ void AutoPlayer::SampleInput() {
     Decide(*gm);
     if (state_ == State::Playing && runSeconds_ - goalSince_ > kStuckSeconds)
         Fail("stuck for " + Seconds(runSeconds_ - goalSince_) + ": " + doing_ +
-             (goal_ == Goal::WalkTo && subject_ ? ", " + Metres(walker_.distance()) + " to go" : ""));
+             (goal_ == Goal::WalkTo && subject_ ? ", " + Metres(walker_.distance()) + " to go" : "") +
+             (blocked_.empty() ? "" : ": " + blocked_));
 }
 
 void AutoPlayer::Decide(GameManager& gm) {
@@ -193,13 +195,15 @@ void AutoPlayer::Press(Button& button, Goal goal) {
     Aim(goal, &button.gameObject());
     if (lastPress_ >= 0 && runSeconds_ - lastPress_ < kPressAgain) return;
     lastPress_ = runSeconds_;
-    button.Click();
+    blocked_.clear();
+    ClickAsPointer(UI::Of(world()), button, blocked_);
 }
 
 void AutoPlayer::Aim(Goal goal, GameObject* subject) {
     if (goal == goal_ && subject == subject_.get()) return;
     goal_ = goal;
     subject_ = subject;
+    blocked_.clear();
     goalSince_ = runSeconds_;
     const std::string path = subject ? subject->Path() : std::string();
     switch (goal) {

@@ -55,6 +55,7 @@ private:
     State state_ = State::Idle;
     bool settled_ = false;
     std::string failure_, doing_;
+    std::string blocked_;  // why the last press did not reach its button
     double startedAt_ = 0, wonAt_ = 0;
     double runSeconds_ = 0;   // real time since the bot was added
     double goalSince_ = 0;    // when the current goal began

@@ -1,5 +1,5 @@
-// A level-fixture world that loads the game's shipped content (content/) instead of the code-built
-// gameplay scene, and presses on-screen buttons the way a pointer does.
+// A level-fixture world on the game's own content (content/scenes), loaded the way the game loads it,
+// and a press on a button (or a held press on an on-screen control) made the way the mouse makes it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,10 +9,12 @@
 
 #include "platform/kits/ui.h"
 #include "platform/scene/scene_loader.h"
+#include "pointer.h"
 #include "support/level_fixture.h"
 
 namespace bv::test {
 
+// A level-fixture world that loads the shipped content instead of the code-built gameplay scene.
 struct ContentWorld : LevelWorld {
     ContentWorld() {
         const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
@@ -28,34 +30,35 @@ struct ContentWorld : LevelWorld {
         EXPECT_TRUE(loaded) << name << ": " << (loader.errors().empty() ? "" : loader.errors()[0].message);
         return loaded;
     }
+    // Clicks the button at `path` with the pointer and steps the frame that delivers the click; a
+    // button out of the pointer's reach fails the test with what is in the way.
+    bool Press(const std::string& path) {
+        GameObject* go = world.Find(path);
+        Button* button = go ? go->GetComponent<Button>() : nullptr;
+        std::string why = go ? "no Button" : "no such object";
+        const bool pressed = button && ClickAsPointer(UI::Of(world), *button, why);
+        EXPECT_TRUE(pressed) << path << ": " << why;
+        Step();
+        return pressed;
+    }
+    // Holds the pointer down on the element at `path` (an on-screen pedal or stick button) for
+    // `seconds` of game time, then lets go; an element out of the pointer's reach fails the test.
+    bool Hold(const std::string& path, float seconds) {
+        GameObject* go = world.Find(path);
+        const PointerReach reach = go ? Reach(UI::Of(world), *go) : PointerReach{false, {0, 0}, "no such object"};
+        EXPECT_TRUE(reach.reached) << path << ": " << reach.why;
+        if (!reach.reached) return false;
+        UI::Of(world).PointerDown(reach.point);
+        Run(seconds);
+        UI::Of(world).PointerUp(reach.point);
+        Step();
+        return true;
+    }
     std::string Troubles() const {
         std::string s;
         for (const auto& l : log.lines())
             if (l.level == LogLevel::Warning || l.level == LogLevel::Error) s += l.text + "\n";
         return s;
-    }
-    // A press and release at the centre of the element at `path`, delivered as the desktop pointer's
-    // are: whatever lies on top there gets it.
-    void Press(const std::string& path) {
-        const Vec2 at = Centre(path);
-        UI::Of(world).PointerDown(at);
-        Step();
-        UI::Of(world).PointerUp(at);
-        Step();
-    }
-    // Holds the pointer down on the element for `seconds` of game time, then lets go.
-    void Hold(const std::string& path, float seconds) {
-        const Vec2 at = Centre(path);
-        UI::Of(world).PointerDown(at);
-        Run(seconds);
-        UI::Of(world).PointerUp(at);
-        Step();
-    }
-    Vec2 Centre(const std::string& path) const {
-        GameObject* go = Obj(path);
-        auto* rect = go ? go->GetComponent<RectTransform>() : nullptr;
-        EXPECT_NE(rect, nullptr) << path;
-        return rect ? rect->screenRect().center() : Vec2(-1, -1);
     }
 };
 

@@ -39,6 +39,12 @@ constexpr const char* kRunOptions =
     "                       (default: the system clock)\n"
     "  --time HH:MM         the device clock's time of day (default: the system clock; 12:00 when\n"
     "                       only --date is given)\n"
+    "  --ads SETTINGS       how the simulated ads and consent step answer, comma-separated:\n"
+    "                       fill=yes|no|RATE, load=fails, show=fails, close=early,\n"
+    "                       consent=unknown|required|not-required|obtained, answer=obtained|refused,\n"
+    "                       consent-update=fails, consent-form=fails, privacy-form=fails,\n"
+    "                       privacy=required|not-required, second=no-fill|fails|unsupported, offline\n"
+    "                       (default: every ad fills, no consent needed; docs/scripts.md)\n"
     "  --content DIR        the content folder (default: see below)\n"
     "  -h, --help           this text\n";
 

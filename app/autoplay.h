@@ -19,6 +19,7 @@ class GameManager;
 
 class AutoPlayer : public Service {
 public:
+    const char* ProfileName() const override { return "bot"; }
     // Idle until a level controller has started; then Playing until the level is won or failed
     // (or the bot is stuck, which counts as failed).
     enum class State { Idle, Playing, Won, Failed };

@@ -31,6 +31,9 @@ public:
     void Frame(float dt);
     // Sends the rest of the trace on its way; false (with the reason) when it could not be written.
     bool FinishTrace(std::string& error);
+    // With --profile: prints the top costs of the frames played to `report` and writes every frame's
+    // figures to the profile's file when one is named; false (with the reason) when it cannot be written.
+    bool FinishProfile(std::ostream& report, std::string& error);
 
     enum class Outcome { Running, Finished, Failed };
     // How the run stands after the frames played so far; a failure comes with its message.

@@ -34,6 +34,9 @@ public:
     // With --profile: prints the top costs of the frames played to `report` and writes every frame's
     // figures to the profile's file when one is named; false (with the reason) when it cannot be written.
     bool FinishProfile(std::ostream& report, std::string& error);
+    // Writes again what the save refused during the run; false (naming the keys) when the save still
+    // lacks a value: the run's exit code is then 2, even for a level won.
+    bool SaveKept(std::string& error);
 
     enum class Outcome { Running, Finished, Failed };
     // How the run stands after the frames played so far; a failure comes with its message.

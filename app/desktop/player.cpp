@@ -545,7 +545,7 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
             err << name << ": " << error << "\n";
             code = 2;
         }
-        if (code == 0 && !session.FinishTrace(error)) {
+        if (code == 0 && (!session.FinishTrace(error) || !session.SaveKept(error))) {
             err << name << ": " << error << "\n";
             code = 2;
         }

@@ -11,34 +11,12 @@
 #include "platform/kits/ui.h"
 #include "platform/scene/scene_loader.h"
 #include "pointer.h"
-#include "support/level_fixture.h"
+#include "content_world.h"
 
 namespace bv {
 namespace {
 
-// A level-fixture world that loads the shipped content instead of the code-built gameplay scene.
-struct ContentWorld : test::LevelWorld {
-    ContentWorld() {
-        const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-        if (!std::getenv("BV_CONTENT")) Assets::SetContentDir((root / "content").string());
-        SceneLoader::Of(world).UseAsSceneBuilder();
-    }
-    // Every scene after "splash" finds the objects that splash keeps for the whole run (the ad
-    // controller, the loading panel, the music player), so they are made first, as in the game.
-    bool LoadScene(const std::string& name) {
-        SceneLoader& loader = SceneLoader::Of(world);
-        if (name != "splash" && !loader.LoadNow("splash")) return false;
-        const bool loaded = loader.LoadNow(name);
-        EXPECT_TRUE(loaded) << name << ": " << (loader.errors().empty() ? "" : loader.errors()[0].message);
-        return loaded;
-    }
-    std::string Troubles() const {
-        std::string s;
-        for (const auto& l : log.lines())
-            if (l.level == LogLevel::Warning || l.level == LogLevel::Error) s += l.text + "\n";
-        return s;
-    }
-};
+using test::ContentWorld;
 
 TEST(GameScenes, EachLoadsAndRunsWithoutWarnings) {
     for (const char* name : {"splash", "Menu", "Shop", "LevelSelection", "ModeSelect", "Loading", "gameplay"}) {

@@ -46,6 +46,9 @@ constexpr const char* kRunOptions =
     "                       privacy=required|not-required, second=no-fill|fails|unsupported, offline\n"
     "                       (default: every ad fills, no consent needed; docs/scripts.md)\n"
     "  --content DIR        the content folder (default: see below)\n"
+    "  --profile [FILE]     times each phase of every frame (hooks by component class, physics,\n"
+    "                       navigation, UI, ...), prints the top costs at exit and writes each\n"
+    "                       frame's figures to FILE, tab-separated, when one is named (default: off)\n"
     "  -h, --help           this text\n";
 
 }  // namespace

@@ -228,6 +228,10 @@ int RunBarkvale(const std::vector<std::string>& args, std::ostream& out, std::os
     if (args.empty()) return Play({}, context);
     const std::string& first = args.front();
     if (first == "--version" || first == "-V") {
+        if (args.size() > 1) {
+            err << "barkvale: " << first << " takes no arguments, not \"" << args[1] << "\"\n";
+            return 2;
+        }
         out << VersionLine() << "\n";
         return 0;
     }

@@ -22,14 +22,18 @@ bool ParseReal(const std::string& text, double& out) {
 
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-// YYYY-MM-DD, a day that exists, in the years a 64-bit clock and mktime both handle.
+// The years a run's clock can start in: the device clock counts nanoseconds in 64 bits, which ends in
+// April 2262, and a run moves its clock on with the frames from there.
+constexpr int kFirstYear = 1970, kLastYear = 2199;
+
+// YYYY-MM-DD, a day that exists, from kFirstYear to kLastYear.
 bool ParseDate(const std::string& text, int& year, int& month, int& day) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
     if (!ParseWhole(text.substr(0, 4), year) || !ParseWhole(text.substr(5, 2), month) ||
         !ParseWhole(text.substr(8, 2), day))
         return false;
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1970 || month < 1 || month > 12 || day < 1) return false;
+    if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1) return false;
     return day <= kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
 }
 
@@ -121,7 +125,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
             out.screenshot = v;
         } else if (arg == "--date") {
             if (!ParseDate(v, out.year, out.month, out.day))
-                return fail("--date takes a day as YYYY-MM-DD, such as 2024-03-01, not \"" + v + "\"");
+                return fail("--date takes a day as YYYY-MM-DD from " + std::to_string(kFirstYear) + "-01-01 to " +
+                            std::to_string(kLastYear) + "-12-31, such as 2024-03-01, not \"" + v + "\"");
             out.hasDate = true;
         } else if (arg == "--time") {
             if (!ParseTimeOfDay(v, out.hour, out.minute))
@@ -130,9 +135,10 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
         } else if (arg == "--size") {
             const size_t x = v.find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseWhole(v.substr(0, x), w) || !ParseWhole(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !ParseWhole(v.substr(0, x), w) || !ParseWhole(v.substr(x + 1), h))
                 return fail("--size takes WIDTHxHEIGHT in pixels, such as 1280x720, not \"" + v + "\"");
+            if (w < 64 || h < 64 || w > 16384 || h > 16384)
+                return fail("--size " + v + " is out of range: each side is 64 to 16384 pixels");
             out.width = w;
             out.height = h;
             windowOnly = true;

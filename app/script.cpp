@@ -18,7 +18,7 @@ namespace {
 using yaml::Node;
 
 constexpr const char* kActions =
-    "wait, wait until, hold, release, tap, press, click, walk to, expect, screenshot";
+    "wait, wait until, hold, release, tap, press, click, drag, hold on, walk to, expect, screenshot";
 constexpr size_t kMaxScriptBytes = 4 << 20;
 
 struct StepError {
@@ -106,18 +106,41 @@ Condition ConditionOf(const std::string& what, const std::string& text) {
     return c;
 }
 
+// An end of a drag or the place of a held press: "X Y" in screen pixels, else an object's path.
+ScriptSpot SpotOf(const std::string& what, std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+    if (text.empty()) throw StepError{what + ": needs an object path or a screen point \"X Y\""};
+    ScriptSpot spot;
+    std::vector<std::string> words;
+    std::string error;
+    double x = 0, y = 0;
+    if (SplitWords(text, words, error) && words.size() == 2 && ParseNumber(words[0], x) && ParseNumber(words[1], y)) {
+        spot.isPoint = true;
+        spot.point = Vec2(static_cast<float>(x), static_cast<float>(y));
+    } else {
+        spot.path = text;
+    }
+    return spot;
+}
+
 void ReadStep(const Node& node, ScriptStep& step) {
     if (!node.IsMap()) throw StepError{"a step is a map such as \"- wait: 1\" (steps: " + std::string(kActions) + ")"};
     std::string action;
-    std::optional<Node> value, timeout, within;
+    std::optional<Node> value, timeout, within, over, holdFor;
     for (const auto& kv : node) {
         const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
         if (key == "timeout") {
             timeout.emplace(kv.second);
         } else if (key == "within") {
             within.emplace(kv.second);
+        } else if (key == "over") {
+            over.emplace(kv.second);
+        } else if (key == "for") {
+            holdFor.emplace(kv.second);
         } else if (key == "wait" || key == "wait until" || key == "hold" || key == "release" || key == "tap" ||
-                   key == "press" || key == "click" || key == "walk to" || key == "expect" || key == "screenshot") {
+                   key == "press" || key == "click" || key == "drag" || key == "hold on" || key == "walk to" ||
+                   key == "expect" || key == "screenshot") {
             if (!action.empty()) throw StepError{"one action per step, this one has \"" + action + "\" and \"" + key + "\""};
             action = key;
             value.emplace(kv.second);
@@ -132,8 +155,11 @@ void ReadStep(const Node& node, ScriptStep& step) {
     if (timeout && action != "wait until" && action != "walk to")
         throw StepError{"\"timeout\" belongs to \"wait until\" and \"walk to\", not \"" + action + "\""};
     if (within && action != "walk to") throw StepError{"\"within\" belongs to \"walk to\", not \"" + action + "\""};
+    if (over && action != "drag") throw StepError{"\"over\" belongs to \"drag\", not \"" + action + "\""};
+    if (holdFor && action != "hold on") throw StepError{"\"for\" belongs to \"hold on\", not \"" + action + "\""};
 
-    const bool named = action == "tap" || action == "click" || action == "walk to" || action == "screenshot";
+    const bool named = action == "tap" || action == "click" || action == "walk to" || action == "screenshot" ||
+                       action == "drag" || action == "hold on";
     std::vector<std::string> words;
     std::string error;
     if (!named && !SplitWords(text, words, error)) throw StepError{action + ": " + error};
@@ -193,7 +219,19 @@ void ReadStep(const Node& node, ScriptStep& step) {
         if (name.empty())
             throw StepError{action + ": needs " + (action == "tap" ? "a button name" : action == "screenshot" ? "a file" : "an object path")};
         step.name = name;
-        if (action == "tap") {
+        if (action == "drag") {
+            const size_t to = name.find(" to ");
+            if (to == std::string::npos)
+                throw StepError{"drag: expected \"FROM to TO\", each an object path or a screen point \"X Y\""};
+            step.from = SpotOf("drag", name.substr(0, to));
+            step.to = SpotOf("drag", name.substr(to + 4));
+            step.kind = ScriptStep::Kind::Drag;
+            step.seconds = over ? Seconds("over", Scalar(*over, "over")) : kDefaultDragSeconds;
+        } else if (action == "hold on") {
+            step.from = step.to = SpotOf("hold on", name);
+            step.kind = ScriptStep::Kind::HoldOn;
+            step.seconds = holdFor ? Seconds("for", Scalar(*holdFor, "for")) : kDefaultHoldSeconds;
+        } else if (action == "tap") {
             step.kind = ScriptStep::Kind::TapButton;
             CheckControl("tap", name, false, true);
         }

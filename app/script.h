@@ -11,7 +11,13 @@
 //   - release: Sprint           a button, an axis (back to 0) or `key NAME`; `release: all` lets go of all
 //   - tap: Jump                 a button pressed for one frame
 //   - press: Space              a key pressed for one frame
-//   - click: Canvas/Menu/Play   a UI button; it must be active and interactable
+//   - click: Canvas/Menu/Play   a UI button, clicked at its centre as the mouse does: it must be
+//                               active, interactable and the topmost thing the pointer hits there
+//   - drag: Sponge to Dog/Spot  a press at the first end that moves to the second and lets go there;
+//     over: 1.5                 each end an object (its centre) or a screen point "640 360"; seconds
+//                               (default 0.5)
+//   - hold on: HUD/Gas          a press held on an object or a screen point...
+//     for: 2                    ...this many seconds (default 1), then let go
 //   - walk to: Level/Door       steers the character tagged Player toward the object until it is
 //     timeout: 30               inside the object's trigger (or `within` metres of it, default 1)
 //   - expect: pref PlayerCoins == 100    a condition that must hold now, else the run fails
@@ -24,14 +30,22 @@
 #include <vector>
 
 #include "condition.h"
+#include "platform/core/math.h"
 #include "platform/kits/input_state.h"
 
 namespace bv {
 
+// A place for the pointer: an object's centre on screen, or a screen point in pixels.
+struct ScriptSpot {
+    std::string path;
+    bool isPoint = false;
+    Vec2 point{0, 0};
+};
+
 struct ScriptStep {
     enum class Kind {
         WaitSeconds, WaitFrames, WaitUntil, HoldAxis, HoldButton, HoldKey, Release, ReleaseKey, ReleaseAll,
-        TapButton, PressKey, Click, WalkTo, Expect, Screenshot
+        TapButton, PressKey, Click, Drag, HoldOn, WalkTo, Expect, Screenshot
     };
     Kind kind = Kind::WaitSeconds;
     int line = 0;        // 1-based line of the step in its file
@@ -43,6 +57,7 @@ struct ScriptStep {
     float value = 0;     // axis value
     Key key = Key::None;
     float within = 1;    // walk to: arrival distance when the target has no trigger
+    ScriptSpot from, to;  // drag, hold on
     Condition condition;
 };
 
@@ -55,6 +70,8 @@ struct Script {
 inline constexpr double kMaxScriptWait = 3600;
 inline constexpr double kDefaultUntilTimeout = 10;
 inline constexpr double kDefaultWalkTimeout = 30;
+inline constexpr double kDefaultDragSeconds = 0.5;
+inline constexpr double kDefaultHoldSeconds = 1;
 
 // Reads a script from YAML text; `file` names it in errors ("FILE:LINE: step N: why").
 bool ParseScript(const std::string& text, const std::string& file, Script& out, std::string& error);

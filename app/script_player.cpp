@@ -37,7 +37,10 @@ bool ScriptPlayer::Fail(const ScriptStep& step, const std::string& why) {
     return false;
 }
 
-void ScriptPlayer::StopWalking() { walker_.Stop(world()); }
+void ScriptPlayer::StopWalking() {
+    walker_.Stop(world());
+    gesture_.Cancel(UI::Of(world()));
+}
 
 void ScriptPlayer::SampleInput() {
     if (state_ != State::Running) return;
@@ -56,8 +59,10 @@ void ScriptPlayer::SampleInput() {
         if (!Play(step)) return;
         started_ = false;
         ++at_;
-        // The picture shows the frame as it stands at the screenshot: later steps wait for the next.
-        if (step.kind == ScriptStep::Kind::Screenshot && at_ < script_.steps.size()) return;
+        // The picture shows the frame as it stands at the screenshot, and a click reaches its button
+        // in this frame's UI pass: later steps wait for the next frame.
+        const bool frameEnds = step.kind == ScriptStep::Kind::Screenshot || step.kind == ScriptStep::Kind::Click;
+        if (frameEnds && at_ < script_.steps.size()) return;
     }
     if (state_ == State::Running) state_ = State::Done;
 }
@@ -115,16 +120,12 @@ bool ScriptPlayer::Play(const ScriptStep& step) {
             if (!go) return Fail(step, "there is no object at " + step.name);
             Button* button = go->GetComponent<Button>();
             if (!button) return Fail(step, step.name + " has no Button");
-            if (!go->activeInHierarchy()) return Fail(step, step.name + " is inactive");
-            if (!button->IsInteractable()) {
-                const char* why = !button->interactable ? " is not interactable"
-                                  : !button->enabled()   ? "'s Button is disabled"
-                                                         : " is under a canvas group that is not interactable";
-                return Fail(step, step.name + why);
-            }
-            button->Click();
+            std::string why;
+            if (!ClickAsPointer(UI::Of(world()), *button, why)) return Fail(step, why);
             return true;
         }
+        case K::Drag:
+        case K::HoldOn: return Gesture(step);
         case K::WalkTo: return WalkTo(step);
         case K::Screenshot:
             if (screenshot) screenshot(step.name);
@@ -156,6 +157,30 @@ bool ScriptPlayer::WalkTo(const ScriptStep& step) {
         return Fail(step, std::string(timedOut) + Metres(walker_.distance()) + " to go" +
                               (walker_.outsideTrigger() ? ", outside its trigger" : ""));
     return false;
+}
+
+// A drag or a held press: pressed on the step's first frame, moved and let go over its time.
+bool ScriptPlayer::Gesture(const ScriptStep& step) {
+    UI& ui = UI::Of(world());
+    if (frames_ == 0) {
+        auto spot = [&](const ScriptSpot& s, PointerSpot& out) {
+            if (s.isPoint) return out = PointerSpot::At(s.point), true;
+            GameObject* go = world().Find(s.path);
+            if (!go) return Fail(step, "there is no object at " + s.path);
+            return out = PointerSpot::On(*go), true;
+        };
+        PointerSpot from, to;
+        if (!spot(step.from, from) || !spot(step.to, to)) return false;
+        std::string why;
+        if (!gesture_.Begin(ui, from, to, step.seconds, why)) return Fail(step, why);
+        return false;
+    }
+    switch (gesture_.Advance(ui, world().clock().unscaledDeltaTime)) {
+        case PointerGesture::Step::Moving: return false;
+        case PointerGesture::Step::Done: return true;
+        case PointerGesture::Step::Lost: return Fail(step, step.to.path + " went away before the pointer got there");
+    }
+    return true;
 }
 
 }  // namespace bv

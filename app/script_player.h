@@ -3,12 +3,15 @@
 // frame, and a click reaches its button before the frame's first-frame and every-frame hooks. Steps
 // run one after another within a frame until one has to wait (or takes a screenshot, which shows the
 // frame as it stands at that step); waits count the run's real time, so a paused game still times out.
+// Clicks, drags and held presses go through the pointer (pointer.h): what a player cannot reach
+// with the mouse, a script cannot press either.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/core/world.h"
+#include "pointer.h"
 #include "script.h"
 #include "walker.h"
 
@@ -38,6 +41,7 @@ private:
     bool Play(const ScriptStep& step);
     bool Waited(const ScriptStep& step) const;
     bool WalkTo(const ScriptStep& step);
+    bool Gesture(const ScriptStep& step);
     bool Fail(const ScriptStep& step, const std::string& why);  // always false
     void StopWalking();
 
@@ -52,6 +56,7 @@ private:
     Walker walker_;
     Ref<GameObject> walkTarget_;  // what the current "walk to" set out for, while it is active
     std::vector<std::string> heldAxes_;
+    PointerGesture gesture_;  // the current drag or held press
 };
 
 }  // namespace bv

@@ -61,6 +61,8 @@ std::string NoContentMessage(const std::string& scene, const std::vector<std::st
     std::string list;
     for (const std::string& dir : tried) list += (list.empty() ? "" : ", ") + dir;
     if (tried.size() == 1) return list + ": no such content folder";
+    if (scene.ends_with(".yaml"))
+        return "no content folder for the assets of " + scene + " (tried " + list + "); name the folder with --content DIR";
     if (scene.empty()) return "no scenes folder in any content folder tried (" + list + "); name the folder with --content DIR";
     return "scene \"" + scene + "\" is in none of the content folders tried (" + list +
            "); name the folder with --content DIR";

@@ -98,7 +98,24 @@ Walker::Step Walker::Toward(World& world, const GameObject& player, const GameOb
         Stop(world);
         return Step::Arrived;
     }
-    const Vec3 heading = Heading(world, from, target.transform().position(), to);
+    Along(world, Heading(world, from, target.transform().position(), to));
+    return Step::Walking;
+}
+
+Walker::Step Walker::TowardPoint(World& world, const GameObject& player, Vec3 point, float within) {
+    const Vec3 from = player.transform().position();
+    const Vec3 to = Flat(point - from);
+    distance_ = glm::length(to);
+    outsideTrigger_ = false;
+    if (distance_ <= within) {
+        Stop(world);
+        return Step::Arrived;
+    }
+    Along(world, Heading(world, from, point, to));
+    return Step::Walking;
+}
+
+void Walker::Along(World& world, Vec3 heading) {
     Vec3 forward = kForward, right = kRight;
     if (const Camera* cam = Camera::main()) {
         const Vec3 f = Flat(cam->transform().forward());
@@ -107,6 +124,7 @@ Walker::Step Walker::Toward(World& world, const GameObject& player, const GameOb
             right = Vec3(forward.z, 0, -forward.x);
         }
     }
+    heading = Flat(heading);
     float h = 0, v = 0;
     const float length = glm::length(heading);
     if (length > 1e-4f) {
@@ -120,7 +138,6 @@ Walker::Step Walker::Toward(World& world, const GameObject& player, const GameOb
     in.SetAxis("Horizontal", h);
     in.SetAxis("Vertical", v);
     walking_ = true;
-    return Step::Walking;
 }
 
 }  // namespace bv

@@ -21,6 +21,10 @@ public:
     enum class Step { Arrived, Walking };
     // Sets the axes for this frame toward `target` and says whether the character is there.
     Step Toward(World& world, const GameObject& player, const GameObject& target, float within);
+    // The same toward a point: arrived within `within` metres of it (flat).
+    Step TowardPoint(World& world, const GameObject& player, Vec3 point, float within);
+    // Holds the stick this frame in a flat world direction, as seen from the main camera.
+    void Along(World& world, Vec3 heading);
     // Lets go of the stick (once; nothing when it is not held).
     void Stop(World& world);
     bool walking() const { return walking_; }

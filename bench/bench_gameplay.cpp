@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "level/game_manager.h"
 #include "platform/core/engine.h"
@@ -27,6 +28,7 @@ constexpr float kDt = 1.0f / 60.0f;
 struct Level {
     std::unique_ptr<PrefStore> store = PrefStore::InMemory();
     std::unique_ptr<World> world;
+    std::string error;  // why the scene did not load; a benchmark stops with it and prints no figure
 
     Level() {
         ResetPlatformState();
@@ -36,8 +38,8 @@ struct Level {
         world = std::make_unique<World>();
         InstallPlatformServices(*world);
         UI::Of(*world).SetScreenSize({1280, 720});
-        std::string why;
-        if (!world->LoadNow("gameplay", &why)) LogError("the gameplay scene cannot be loaded: " + why);
+        if (std::string why; !world->LoadNow("gameplay", &why))
+            error = "the gameplay scene cannot be loaded (run from the project's root): " + why;
     }
     ~Level() {
         world.reset();
@@ -56,6 +58,10 @@ struct Level {
 
 void BM_GameplayFrameWalking(benchmark::State& state) {
     Level level;
+    if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
     if (!level.Start()) {
         state.SkipWithError("no instruction box to confirm in the gameplay scene");
         return;
@@ -83,6 +89,10 @@ void BM_GameplayColdLoad(benchmark::State& state) {
         SceneLoader::ForgetReadScenes();
         NavMesh::ClearCache();
         Level level;
+        if (!level.error.empty()) {
+            state.SkipWithError(level.error.c_str());
+            break;
+        }
         benchmark::DoNotOptimize(level.world->objectCount());
     }
 }

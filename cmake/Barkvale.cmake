@@ -24,7 +24,11 @@ if(BV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A game goes to <prefix>/games, as Debian's layout has it; its content to <prefix>/share/barkvale.
+set(CMAKE_INSTALL_BINDIR games CACHE PATH "Where the barkvale program is installed (relative to the prefix)")
 include(GNUInstallDirs)
+# Relocations read-only and every symbol bound at start-up: the hardened link Debian expects.
+add_link_options(LINKER:-z,relro LINKER:-z,now)
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)

@@ -7,7 +7,7 @@ pkgs=(cmake ninja-build g++ pkg-config libglm-dev libyaml-dev libsqlite3-dev lib
       fonts-dejavu-core)
 for arg in "$@"; do
   case "$arg" in
-    --ci) pkgs+=(clang libclang-rt-14-dev xvfb xauth libgl1-mesa-dri mesa-utils dpkg-dev file) ;;
+    --ci) pkgs+=(clang libclang-rt-14-dev xvfb xauth libgl1-mesa-dri mesa-utils dpkg-dev file lintian) ;;
     --desktop) ;;
   esac
 done

@@ -1,5 +1,6 @@
 #include "frontend/daily_reward.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "frontend/screen_helpers.h"
@@ -18,11 +19,13 @@ constexpr int kLadderSteps = 7;
 int StepCoins(int step) { return 500 * (step + 1); }
 
 // Days since 1970-01-01 of the `dayOfYear`-th day counted from 1 January of `year`; a count past the
-// year's end runs into the next one.
-long SerialDay(int year, int dayOfYear) {
+// year's end runs into the next one. Hand-edited values beyond the calendar's years are held at its
+// ends, and the count is taken in 64 bits, so no saved pair overflows.
+long long SerialDay(int year, int dayOfYear) {
     using namespace std::chrono;
-    const sys_days first = std::chrono::year{year} / January / 1;
-    return first.time_since_epoch().count() + (dayOfYear - 1);
+    const int held = std::clamp(year, static_cast<int>(year::min()), static_cast<int>(year::max()));
+    const sys_days first = std::chrono::year{held} / January / 1;
+    return static_cast<long long>(first.time_since_epoch().count()) + (static_cast<long long>(dayOfYear) - 1);
 }
 
 }  // namespace
@@ -51,13 +54,16 @@ bool DailyReward::Due() {
         return SerialDay(now.year, now.dayOfYear) >= SerialDay(Prefs::GetInt(keys::kRewardYear), nextDay);
     // A save from before the year was kept: a due day more than a day ahead can only come from a
     // collection late last year.
-    if (nextDay > now.dayOfYear + 1) return true;
+    if (static_cast<long long>(nextDay) > now.dayOfYear + 1LL) return true;
     return now.dayOfYear >= nextDay;
 }
 
 Sequence DailyReward::Check() {
     co_await WaitSeconds(_WaitBeforeActivating);
-    if (Prefs::GetInt(keys::kRewardStep) >= static_cast<int>(dayRewardButton.size())) Prefs::SetInt(keys::kRewardStep, 0);
+    // A step outside the ladder starts it again, a negative one too (docs/behaviour-notes.md): it
+    // would otherwise open the panel with no day to press over the dimmer.
+    const int saved = Prefs::GetInt(keys::kRewardStep);
+    if (saved < 0 || saved >= static_cast<int>(dayRewardButton.size())) Prefs::SetInt(keys::kRewardStep, 0);
     if (!Prefs::HasKey(keys::kRewardDay)) {
         const LocalDateTime now = DeviceClock::LocalNow();
         Prefs::SetInt(keys::kRewardDay, now.dayOfYear);

@@ -48,10 +48,16 @@ void Control_Manager::Awake() {
     LevelSetup();
 }
 
+namespace {
+// The mode's highest unlocked level; 0 stands for the first level only, and so does a negative
+// value a hand-edited save may hold (docs/behaviour-notes.md).
+int UnlockedLevel(int mode) { return std::max(0, Prefs::GetInt(keys::UnlockedLevelKey(mode))); }
+}  // namespace
+
 void Control_Manager::LevelSetup() {
-    levelID_M1 = Prefs::GetInt(keys::UnlockedLevelKey(keys::kFamily));
-    levelID_M2 = Prefs::GetInt(keys::UnlockedLevelKey(keys::kTraining));
-    levelID_M3 = Prefs::GetInt(keys::UnlockedLevelKey(keys::kAdventure));
+    levelID_M1 = UnlockedLevel(keys::kFamily);
+    levelID_M2 = UnlockedLevel(keys::kTraining);
+    levelID_M3 = UnlockedLevel(keys::kAdventure);
     check_currunt_mode = Prefs::GetInt(keys::kSavedMode);
     const int mode = check_currunt_mode;
     if (!keys::IsMode(mode)) return;
@@ -97,7 +103,7 @@ void Control_Manager::SkipLevel() {
 void Control_Manager::SkipWatched() {
     const int mode = Prefs::GetInt(keys::kSavedMode);
     if (keys::IsMode(mode)) {
-        const int saved = Prefs::GetInt(keys::UnlockedLevelKey(mode));
+        const int saved = UnlockedLevel(mode);
         GameObject* panel = LevelPanel(mode);
         const auto& icons = *Icons(mode);
         for (int k = 1; panel && k <= saved + 1 && static_cast<size_t>(k) < panel->childCount(); ++k) {
@@ -151,7 +157,7 @@ void scroll_bar::Start() {
     float position = level;
     if (mode == keys::kFamily || mode == keys::kTraining) {
         const std::vector<float>& values = mode == keys::kFamily ? valuesMode1 : valuesMode2;
-        const int saved = std::min(Prefs::GetInt(keys::UnlockedLevelKey(mode)), 19);
+        const int saved = std::min(UnlockedLevel(mode), 19);
         if (saved < 0 || static_cast<size_t>(saved) >= values.size()) {
             LogWarning("scroll_bar on '" + gameObject().name + "': no position for level " + std::to_string(saved));
             return;

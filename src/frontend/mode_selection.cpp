@@ -1,5 +1,7 @@
 #include "frontend/mode_selection.h"
 
+#include <limits>
+
 #include "ads/watch_video.h"
 #include "frontend/level_selection.h"
 #include "frontend/scene_names.h"
@@ -115,7 +117,7 @@ void modeselection::WatchVideo_ToUnlockMode2() {
 void modeselection::VideoWatched(int mode) {
     int& counter = mode == keys::kTraining ? TotalVideoCountMode1 : TotalVideoCountMode2;
     const int before = counter;
-    counter += 1;
+    if (counter < std::numeric_limits<int>::max()) counter += 1;  // a hand-edited count stays at the top
     if (before == 2) {
         if (GameObject* button = SlotAt(ModeButton, mode, "modeselection.ModeButton").get()) {
             if (GameObject* lock = button->GetChild(0)) lock->SetActive(false);

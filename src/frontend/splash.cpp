@@ -62,7 +62,12 @@ void LoadingScript::Reflect(ClassInfo<LoadingScript>& c) {
 }
 BV_REGISTER_COMPONENT(LoadingScript);
 
-void LoadingScript::Start() { StartSequence(Load()); }
+void LoadingScript::Start() {
+    // The clock runs on the loading screen whatever the screen before it left: a level restarted
+    // from its pause box arrives with time stopped (docs/behaviour-notes.md).
+    world().SetTimeScale(1);
+    StartSequence(Load());
+}
 
 Sequence LoadingScript::Load() {
     frontend::Ad(&AdManager::ShowLoadingBanner);

@@ -25,13 +25,18 @@ Ref<GameManager> GameManager::Instance;
 bool (*GameManager::TasksDone)() = nullptr;
 
 void GameManager::Mode::Reflect(RecordInfo<Mode>& r) {
-    r.Field("Levels", &Mode::Levels).Field("Instruction", &Mode::Instruction).Field("Start_position", &Mode::Start_position);
+    r.Field("Levels", &Mode::Levels)
+        .Field("Instruction", &Mode::Instruction)
+        .Field("Start_position", &Mode::Start_position)
+        .Field("CutSceneNo", &Mode::CutSceneNo)
+        .Field("LevelScore", &Mode::LevelScore);
 }
 
 void GameManager::StartCutScene::Reflect(RecordInfo<StartCutScene>& r) {
     r.Field("StartPoint", &StartCutScene::StartPoint)
         .Field("TargetPoint", &StartCutScene::TargetPoint)
-        .Field("TimeOfScene", &StartCutScene::TimeOfScene);
+        .Field("TimeOfScene", &StartCutScene::TimeOfScene)
+        .Field("OwnCutScene", &StartCutScene::OwnCutScene);
 }
 
 void GameManager::Reflect(ClassInfo<GameManager>& c) {
@@ -348,10 +353,11 @@ void GameManager::CarPosiTion() {
 void GameManager::Update() {
     if (Input::GetKey(Key::N)) world().RequestLoad("LevelSelection");
     // A level without an intro record was reported when its intro started.
-    if (StartScene && CutSceneCam && ID >= 0 && static_cast<size_t>(ID) < CutSceneNo.size()) {
-        if (const auto& target = CutSceneNo[static_cast<size_t>(ID)].TargetPoint) {
+    if (StartScene && CutSceneCam) {
+        const StartCutScene* intro = Intro();
+        if (intro && intro->TargetPoint) {
             Transform& cam = CutSceneCam->transform();
-            cam.SetPosition(MoveTowards(cam.position(), target->transform().position(), 2 * time().deltaTime));
+            cam.SetPosition(MoveTowards(cam.position(), intro->TargetPoint->transform().position(), 2 * time().deltaTime));
         }
     }
     if (lookAt && level11camerastill && targetdog)

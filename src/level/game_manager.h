@@ -19,19 +19,27 @@ namespace bv {
 
 class GameManager : public Behaviour {
 public:
-    // One mode's levels: per level index, the branch root, the instruction text and the start pose.
-    struct Mode {
-        std::vector<Ref<GameObject>> Levels;
-        std::vector<std::string> Instruction;
-        std::vector<Ref<GameObject>> Start_position;
-        static void Reflect(RecordInfo<Mode>& r);
-    };
     // One level's intro flight: from StartPoint towards TargetPoint, then the instruction box.
+    // OwnCutScene: the level opens with a cutscene of its own, which shows the box; no flight.
     struct StartCutScene {
         Ref<GameObject> StartPoint;
         Ref<GameObject> TargetPoint;
         float TimeOfScene = 3;
+        bool OwnCutScene = false;
+        bool given() const { return StartPoint || OwnCutScene; }
         static void Reflect(RecordInfo<StartCutScene>& r);
+    };
+    // One mode's levels: per level index, the branch root, the instruction text and the start pose;
+    // and the entries a level of this mode gives over the shared per-index tables (an intro without
+    // a start point and reward -1 fall back to CutSceneNo and LevelScore; docs/behaviour-notes.md).
+    // The level files fill them.
+    struct Mode {
+        std::vector<Ref<GameObject>> Levels;
+        std::vector<std::string> Instruction;
+        std::vector<Ref<GameObject>> Start_position;
+        std::vector<StartCutScene> CutSceneNo;
+        std::vector<int> LevelScore;
+        static void Reflect(RecordInfo<Mode>& r);
     };
 
     // ---- level start and layout
@@ -206,6 +214,9 @@ private:
     GameObject* CutsceneDog() const;
     void ShowVideoNotAvailable();
     int LevelReward(int index) const;
+    // The intro of level `ID` in the current mode: the mode's own entry, else the shared one; null
+    // when neither exists.
+    const StartCutScene* Intro() const;
     Sequence FadeIn();
     Sequence FadeOut();
     Sequence ShowLater(Ref<Button> button, float seconds);

@@ -6,13 +6,25 @@ namespace bv {
 
 using level::SetShown;
 
+const GameManager::StartCutScene* GameManager::Intro() const {
+    const Mode* mode = CurrentMode();
+    if (mode && ID >= 0 && static_cast<size_t>(ID) < mode->CutSceneNo.size() &&
+        mode->CutSceneNo[static_cast<size_t>(ID)].given())
+        return &mode->CutSceneNo[static_cast<size_t>(ID)];
+    if (ID >= 0 && static_cast<size_t>(ID) < CutSceneNo.size()) return &CutSceneNo[static_cast<size_t>(ID)];
+    return nullptr;
+}
+
 void GameManager::f_StartCutScene() {
+    static const StartCutScene kNoIntro{};
+    const StartCutScene* known = Intro();
+    // The level's own opening cutscene shows the instruction box; the generic flight stays put.
+    if (known && known->OwnCutScene) return;
     SetShown(MainCamera, false);
     SetShown(CutSceneCam, true);
     StartScene = true;
-    static const StartCutScene kNoIntro{};
     // Without a record the instruction box opens after the default time.
-    const StartCutScene* known = EntryAt(CutSceneNo, ID, "GameManager.CutSceneNo");
+    if (!known) WarnNoEntry("GameManager.CutSceneNo", ID, CutSceneNo.size());
     const StartCutScene& intro = known ? *known : kNoIntro;
     if (CutSceneCam && intro.StartPoint) {
         Transform& cam = CutSceneCam->transform();

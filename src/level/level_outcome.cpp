@@ -52,6 +52,9 @@ void GameManager::LevelUP() {
 }
 
 int GameManager::LevelReward(int index) const {
+    if (const Mode* mode = CurrentMode(); mode && index >= 0 && static_cast<size_t>(index) < mode->LevelScore.size() &&
+                                          mode->LevelScore[static_cast<size_t>(index)] >= 0)
+        return mode->LevelScore[static_cast<size_t>(index)];
     const int* reward = EntryAt(LevelScore, index, "GameManager.LevelScore");
     return reward ? *reward : 0;
 }

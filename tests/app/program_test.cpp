@@ -199,6 +199,19 @@ TEST_F(Program, ContentIsLookedForInOrderAndTheErrorListsTheFoldersTried) {
     EXPECT_NE(r.err.find("/share/barkvale/content, content); name the folder with --content DIR"), std::string::npos)
         << r.err;
 
+    {  // A scene file given by its path still needs a content folder for its assets.
+        test::EnvVar none("BV_CONTENT", nullptr);
+        fs::create_directories(dir_.File("empty"));
+        std::ofstream(dir_.File("bad.yaml")) << "objects: []\n";
+        fs::current_path(dir_.File("empty"));
+        r = Run({"validate", dir_.File("bad.yaml")});
+        fs::current_path(cwd);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("no content folder for the assets of " + dir_.File("bad.yaml") + " (tried "),
+                  std::string::npos)
+            << r.err;
+    }
+
     test::EnvVar found("BV_CONTENT", content_.c_str());
     r = Run({"run", "--headless", "--scene", "yard", "--frames", "1"});
     EXPECT_EQ(r.code, 0) << r.err;

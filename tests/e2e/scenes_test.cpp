@@ -1,41 +1,22 @@
 // The game's own scenes (content/scenes): each loads through the scene loader and runs a few hundred
 // headless frames without a warning or an error; the gameplay scene starts a Family level with the
-// right branch, character and intro, and every screen keeps its layout on a smaller window.
+// right branch, character and intro, every screen keeps its layout on a smaller window, and every
+// button a screen shows as pressable is one the pointer reaches.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
+#include "platform/kits/ui.h"
 #include "platform/scene/scene_loader.h"
-#include "support/level_fixture.h"
+#include "pointer.h"
+#include "content_world.h"
 
 namespace bv {
 namespace {
 
-// A level-fixture world that loads the shipped content instead of the code-built gameplay scene.
-struct ContentWorld : test::LevelWorld {
-    ContentWorld() {
-        const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-        if (!std::getenv("BV_CONTENT")) Assets::SetContentDir((root / "content").string());
-        SceneLoader::Of(world).UseAsSceneBuilder();
-    }
-    // Every scene after "splash" finds the objects that splash keeps for the whole run (the ad
-    // controller, the loading panel, the music player), so they are made first, as in the game.
-    bool LoadScene(const std::string& name) {
-        SceneLoader& loader = SceneLoader::Of(world);
-        if (name != "splash" && !loader.LoadNow("splash")) return false;
-        const bool loaded = loader.LoadNow(name);
-        EXPECT_TRUE(loaded) << name << ": " << (loader.errors().empty() ? "" : loader.errors()[0].message);
-        return loaded;
-    }
-    std::string Troubles() const {
-        std::string s;
-        for (const auto& l : log.lines())
-            if (l.level == LogLevel::Warning || l.level == LogLevel::Error) s += l.text + "\n";
-        return s;
-    }
-};
+using test::ContentWorld;
 
 TEST(GameScenes, EachLoadsAndRunsWithoutWarnings) {
     for (const char* name : {"splash", "Menu", "Shop", "LevelSelection", "ModeSelect", "Loading", "gameplay"}) {
@@ -116,6 +97,53 @@ TEST(GameScenes, ScreensFitSmallerWindows) {
                 const ScreenRect bar = w.world.Find("Loading/Screen/BarBack")->GetComponent<RectTransform>()->screenRect();
                 EXPECT_NEAR(bar.max.x - bar.min.x, 608 * std::min(screen.x / 1280, screen.y / 720), 1) << screen.x;
             }
+        }
+    }
+}
+
+// Whether what covers `button` is an open box: the part of the screen that holds the covering
+// graphic, below the nearest object that holds both, has a pressable button of its own (a popup
+// over the screen it pauses). A bare image over a button is no box: it only swallows the click.
+bool UnderAnOpenBox(World& world, const GameObject& button, const PointerReach& reach) {
+    const Graphic* top = UI::Of(world).PickGraphic(reach.point);
+    if (!top) return false;
+    const GameObject* box = &top->gameObject();
+    auto holds = [](const GameObject* root, const GameObject* go) {
+        for (; go; go = go->parent())
+            if (go == root) return true;
+        return false;
+    };
+    while (box->parent() && !holds(box->parent(), &button)) box = box->parent();
+    bool pressable = false;
+    auto visit = [&](auto& self, const GameObject& go) -> void {
+        if (!go.activeInHierarchy() || pressable) return;
+        if (auto* b = go.GetComponent<Button>(); b && b->IsInteractable()) pressable = true;
+        for (const GameObject* child : go.children()) self(self, *child);
+    };
+    visit(visit, *box);
+    return pressable;
+}
+
+// Every shown, interactable button of every screen, at its first frames and after a few seconds,
+// can be pressed with the pointer at its centre, unless an open box lies over it on purpose.
+TEST(GameScenes, EveryPressableButtonIsReachedByThePointer) {
+    for (const char* name : {"splash", "Menu", "Shop", "LevelSelection", "ModeSelect", "Loading", "gameplay"}) {
+        ContentWorld w;
+        if (!w.LoadScene(name)) continue;
+        int checked = 0;
+        for (int frames : {2, 300}) {
+            w.Step(frames);
+            for (Button* b : w.world.FindObjectsOfType<Button>()) {
+                if (!b->gameObject().activeInHierarchy() || !b->IsInteractable()) continue;
+                const PointerReach reach = Reach(UI::Of(w.world), b->gameObject());
+                ++checked;
+                if (!reach.reached && !UnderAnOpenBox(w.world, b->gameObject(), reach))
+                    ADD_FAILURE() << name << " after " << frames << " frames: " << b->gameObject().Path() << ": "
+                                  << reach.why;
+            }
+        }
+        if (std::string(name) != "splash" && std::string(name) != "Loading") {
+            EXPECT_GT(checked, 0) << name;
         }
     }
 }

@@ -1,4 +1,6 @@
 // The daily reward's ladder across days, the restart after the seventh step, and the year change.
+#include <limits>
+
 #include "frontend/daily_reward.h"
 #include "support/level_fixture.h"
 
@@ -107,6 +109,42 @@ TEST(DailyReward, YearChange) {
         w.Set("CollectedDay", c.step);
         if (c.nextDayYear) w.Set("NextDayYear", c.nextDayYear);
         EXPECT_EQ(s.Open(c.y, c.m, c.d), c.offered);
+    }
+}
+
+// Hand-edited saves: a step outside the ladder starts it again (a negative one too, which would
+// leave no day to press over the dimmer), and due days or years past the calendar's ends neither
+// overflow nor open the panel early.
+TEST(DailyReward, HandEditedSavesStayPlayable) {
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    struct Case {
+        const char* what;
+        int step, nextDay, nextDayYear;
+        int offered;
+    };
+    const Case cases[] = {
+        {"negative step", -1, 10, 2026, 0},
+        {"lowest step", kMin, 10, 2026, 0},
+        {"step past the ladder", 12, 10, 2026, 0},
+        {"lowest due day", 3, kMin, 2026, 3},
+        {"highest due day", 3, kMax, 2026, -1},
+        {"year past the calendar", 3, 10, 100000, -1},
+        {"highest year and day", 3, kMax, kMax, -1},
+        {"year before the calendar", 3, 10, -100000, 3},
+        {"lowest year and day", 3, kMin, kMin, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelWorld w;
+        RewardScreen s(w);
+        w.Set("CollectedDay", c.step);
+        w.Set("NextDay", c.nextDay);
+        w.Set("NextDayYear", c.nextDayYear);
+        ASSERT_EQ(s.Open(2026, 6, 1), c.offered);
+        if (c.offered < 0) continue;
+        EXPECT_EQ(s.Collect(c.offered), 500 * (c.offered + 1));
+        EXPECT_EQ(w.Get("CollectedDay"), c.offered + 1);
+        EXPECT_EQ(w.Get("NextDay"), 153);
     }
 }
 

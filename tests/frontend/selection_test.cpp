@@ -1,5 +1,7 @@
 // Mode selection and the level lists: locks, badges, the current level's animation, unlocks by video
 // over visits, and what a pick saves and loads.
+#include <limits>
+
 #include "frontend/level_selection.h"
 #include "frontend/mode_selection.h"
 #include "front_fixture.h"
@@ -75,6 +77,7 @@ TEST(LevelSelection, Marking) {
         {"the last Family level unlocked: Training opens", 0, 19, Repeat("O", 19) + "OA"},
         {"Training at level 3", 1, 3, "OOOOA" + std::string("LB") + Repeat("L", 15)},
         {"last unlocked Adventure level: no badge", 2, 14, Repeat("O", 14) + "OA"},
+        {"a negative saved level stands for the first", 0, -4, "OA" + std::string("LB") + Repeat("L", 18)},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -107,6 +110,23 @@ TEST(LevelSelection, LockedPressChangesNothingOpenPressLoads) {
     s.levels->LevelSelect(2);
     w.Step();
     EXPECT_EQ(w.Get("M2"), 2);
+    EXPECT_EQ(w.Loads(), std::vector<std::string>{"Loading"});
+}
+
+// A hand-edited negative unlock still opens the first level and its badge unlocks the second.
+TEST(LevelSelection, NegativeSavedLevelPlaysTheFirstLevel) {
+    FrontWorld w;
+    w.Set("Saved_Mode", 0);
+    w.Set("SavedLevel_M1", -7);
+    SelectionScreen s(w);
+    s.Levels();
+    s.levels->SkipLevel();
+    w.Watched();
+    EXPECT_EQ(w.Get("SavedLevel_M1"), 1);
+    EXPECT_EQ(s.Marks(0), "OAOALB" + Repeat("L", 17));
+    s.levels->LevelSelect(0);
+    w.Step();
+    EXPECT_EQ(w.Get("M1"), 0);
     EXPECT_EQ(w.Loads(), std::vector<std::string>{"Loading"});
 }
 
@@ -257,6 +277,18 @@ TEST(ModeSelection, TrainingUnlocksOnTheThirdVideoOverTwoVisits) {
     s.modes->WatchVideo_ToUnlockMode2();
     EXPECT_TRUE(s.modes->videoNotAvailable->gameObject().activeSelf());
     EXPECT_EQ(w.Get("VideoCount2"), 0);
+}
+
+TEST(ModeSelection, AVideoCountAtTheTopStaysThere) {
+    FrontWorld w;
+    w.Set("Newmode", 1);
+    w.Set("VideoCount", std::numeric_limits<int>::max());
+    w.PreloadAds();
+    ModeScreen s(w);
+    s.modes->WatchVideo_ToUnlockMode1();
+    w.Watched();
+    EXPECT_EQ(w.Get("VideoCount"), std::numeric_limits<int>::max());
+    EXPECT_EQ(s.modes->Mode1Text->text, "2147483647");
 }
 
 TEST(ModeSelection, TheSecondModeByVideoMakesTheAllModesOfferInert) {

@@ -320,6 +320,9 @@ public:
     // The button a press there would click, or null when the topmost element is not an interactable
     // button (a muted button still blocks what is under it).
     Button* PickButton(Vec2 screenPos);
+    // Fits the root canvases to the screen (done at the start of every frame; pointer sources that
+    // aim at an element call it first, so a scene loaded this frame is where it will be drawn).
+    void LayOut();
     // Every visible graphic, back to front.
     void CollectDrawList(std::vector<DrawItem>& out);
 

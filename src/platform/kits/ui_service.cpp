@@ -271,9 +271,13 @@ float UI::screenScale() const {
     return std::min(screen_.x / reference_.x, screen_.y / reference_.y);
 }
 
-void UI::SampleInput() {
+void UI::LayOut() {
     SortedCanvases(sorted_);
     for (Canvas* c : sorted_) c->FitToScreen(screen_);
+}
+
+void UI::SampleInput() {
+    LayOut();
     // Events queued by handlers while these run wait for the next frame.
     work_.swap(queue_);
     for (const PointerInput& in : work_) Dispatch(in);

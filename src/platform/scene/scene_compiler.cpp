@@ -149,6 +149,7 @@ public:
             return;
         }
         bool seen[2] = {false, false};  // objects, include
+        std::vector<std::string> sections;
         for (const auto& kv : root) {
             const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
             const Loc at = PlaceOf(kv.first);
@@ -168,6 +169,17 @@ public:
                 } else {
                     Include(kv.second, at, out, where, depth, "include", owner);
                 }
+            } else if (const ClassInfoBase* cls = eachRoot_ ? FileSection(key) : nullptr) {
+                if (std::find(sections.begin(), sections.end(), key) != sections.end()) {
+                    Error(at, "document", "key " + Quoted(key) + " is given twice");
+                    continue;
+                }
+                sections.push_back(key);
+                CompDef c;
+                const size_t before = s_.errors.size();
+                CompileFields(*cls, key, at, kv.second, c, where);
+                if (s_.errors.size() != before) eachRoot_->incomplete = true;
+                eachRoot_->components.push_back(std::move(c));
             } else {
                 Error(at, "document",
                       "unknown key " + Quoted(key) + " (a scene file has objects: and include:)");
@@ -240,6 +252,10 @@ public:
         for (const auto& kv : m) {
             if (!kv.first.IsScalar()) continue;
             const std::string& k = kv.first.Scalar();
+            if (k == "include_each") {
+                IncludeEach(m, kv.second, at, out, where, depth, unnamed + ".include_each");
+                return;
+            }
             if (k == "include")
                 includeNode = kv.second, hasInclude = true;
             else if (k == "template")
@@ -436,7 +452,13 @@ public:
             Error(at, where + "/" + name, name + " cannot be added to an object (it is abstract)");
             return false;
         }
-        c.cls = cls;
+        return CompileFields(*cls, name, at, fields, c, where);
+    }
+
+    // The fields of a component of `cls`, written under `label` (its class name, or a file section's key).
+    bool CompileFields(const ClassInfoBase& cls, const std::string& name, const Loc& at, const Node& fields,
+                       CompDef& c, std::string& where) {
+        c.cls = &cls;
         c.loc = at;
         if (!Charge(at, 0, 1)) return false;
         if (fields.IsNull()) return true;
@@ -448,7 +470,7 @@ public:
             for (const auto& kv : fields) {
                 const Loc kat = PlaceOf(kv.first);
                 const std::string fname = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
-                const FieldDesc* fd = cls->FindField(fname);
+                const FieldDesc* fd = cls.FindField(fname);
                 if (!fd && fname == "enabled") {
                     Val v;
                     if (CompileValue(kv.second, kat, TypeOf<bool>(), where, ".enabled", v)) c.enabled = v.b;
@@ -570,6 +592,16 @@ public:
             }
             case TypeKind::Record: {
                 if (n.IsNull()) return true;
+                // A record written as the name of one of its bool fields is that field set (`intro: none`).
+                if (const FieldDesc* flag = n.IsScalar() ? t.record->Find(n.Scalar()) : nullptr;
+                    flag && flag->type->kind == TypeKind::Bool) {
+                    Val item;
+                    item.field = flag;
+                    item.loc = at;
+                    item.b = true;
+                    out.items.push_back(std::move(item));
+                    return true;
+                }
                 if (!n.IsMap()) return Mismatch(n, at, t, where);
                 for (const auto& kv : n) {
                     const Loc kat = PlaceOf(kv.first, at);
@@ -838,6 +870,90 @@ public:
         s_.impl.included.emplace(file, std::move(made));
     }
 
+    // `include_each: FOLDER` makes one object per .yaml file of content/scenes/FOLDER (named after the
+    // file, in name order) holding the file's objects as children; `active:` beside it applies to each.
+    // A file's paths resolve from its own object first (see ObjDef::openScope), and the file may carry
+    // the sections the game registered (RegisterFileSection) as components of that object.
+    void IncludeEach(const Node& m, const Node& n, const Loc& at, std::vector<ObjDef>& out, std::string& where,
+                     int depth, const std::string& what) {
+        if (templateFile_) {
+            Error(at, what, "templates cannot include scene files");
+            return;
+        }
+        bool active = true;
+        for (const auto& kv : m) {
+            const std::string key = kv.first.IsScalar() ? kv.first.Scalar() : std::string();
+            if (key == "include_each") continue;
+            Val v;
+            if (key == "active")
+                CompileValue(kv.second, PlaceOf(kv.first, at), TypeOf<bool>(), where, ".active", v) && (active = v.b);
+            else
+                Error(PlaceOf(kv.first, at), what, "an include_each entry has include_each: and active:, not " +
+                                                       Quoted(key));
+        }
+        if (!n.IsScalar() || n.Scalar().empty()) {
+            Error(PlaceOf(n, at), what, "expected the name of a folder of scene files, got " + Describe(n));
+            return;
+        }
+        if (const std::string problem = ContentNameProblem(n.Scalar()); !problem.empty()) {
+            Error(PlaceOf(n, at), what, "the folder name " + Quoted(n.Scalar()) + " " + problem);
+            return;
+        }
+        // A folder that does not exist yet holds no files; its stamp notices when it appears.
+        const std::string folder = fs::path(SceneFiles::ScenesDir() + "/" + n.Scalar()).lexically_normal().string();
+        s_.impl.files.insert(folder);
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(folder, ec))
+            if (e.path().extension() == ".yaml" && e.is_regular_file(ec))
+                files.push_back(e.path().lexically_normal().string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files) {
+            if (s_.full) return;
+            if (std::find(s_.includes.begin(), s_.includes.end(), file) != s_.includes.end()) {
+                Error(at, what, "include cycle: " + file + " includes its own folder");
+                continue;
+            }
+            const Source& d = s_.impl.Read(file, SceneFiles::ScenesDir());
+            const Loc top{InternFile(file), 1, 1};
+            ObjDef o;
+            o.name = fs::path(file).stem().string();
+            o.loc = top;
+            o.active = active;
+            o.openScope = true;
+            if (!Charge(at, 1, 0)) return;
+            if (d.status != Source::Ok) {
+                Error(SourceError(d, file, nullptr, "scene"));
+                o.incomplete = true;
+                out.push_back(std::move(o));
+                continue;
+            }
+            const size_t mark = where.size();
+            where += "/" + o.name;
+            s_.includes.push_back(file);
+            FileCompiler sub(s_, top.file, false);
+            sub.eachRoot_ = &o;
+            sub.SceneDoc(d.root, o.children, where, depth + 1, &o);
+            s_.includes.pop_back();
+            where.resize(mark);
+            o.instance = s_.nextInstance++;
+            OwnScope(o, o.instance);
+            out.push_back(std::move(o));
+        }
+    }
+
+    // Values written in a file made by include_each (scope 0 while it compiles) get its object's scope;
+    // values from the templates it copies keep theirs.
+    static void OwnScope(ObjDef& o, uint32_t scope) {
+        auto fixVal = [&](auto& self, Val& v) -> void {
+            if (v.ref && v.scope == 0) v.scope = scope;
+            for (Val& item : v.items) self(self, item);
+        };
+        for (CompDef& c : o.components)
+            for (Val& v : c.fields) fixVal(fixVal, v);
+        for (ObjDef& child : o.children) OwnScope(child, scope);
+    }
+
     // Gives every template instance in a copied tree a scope of its own, so that references written
     // inside each copy keep pointing into it. `remap` maps the source's scopes to the copy's;
     // a scope it lacks becomes `fallback`.
@@ -964,6 +1080,7 @@ private:
     Session& s_;
     const std::string* file_;
     bool templateFile_;
+    ObjDef* eachRoot_ = nullptr;  // compiling a file made by include_each: its object
 };
 
 std::vector<ObjDef> CompileDoc(Compiler::Impl& impl, const Source& d, const std::string& file, bool templateFile,

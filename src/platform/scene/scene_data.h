@@ -80,6 +80,9 @@ struct ObjDef {
     // Something of it failed to compile (a component, or the whole template it copies): references
     // into it are not reported again, the first error says what is wrong.
     bool incomplete = false;
+    // The root of a file made by `include_each`: paths written in that file whose first name is one
+    // of this object's children resolve from here, any other path from the scene's root.
+    bool openScope = false;
     std::vector<CompDef> components;
     std::vector<ObjDef> children;
 };
@@ -126,6 +129,11 @@ private:
     std::vector<Component*> components_;
     size_t created_ = 0, filled_ = 0;
 };
+
+// A top-level key that files made by `include_each` may carry besides objects: its map holds the
+// fields of a component of `cls`, added to the object the file makes (the game registers its own).
+void RegisterFileSection(std::string key, const ClassInfoBase& cls);
+const ClassInfoBase* FileSection(std::string_view key);
 
 struct TemplateData {
     std::string name;

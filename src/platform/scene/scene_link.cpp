@@ -2,6 +2,7 @@
 // the object it names (and of the component, for component references and calls).
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/scene/scene_data.h"
 #include "platform/scene/scene_values.h"
@@ -34,6 +35,7 @@ public:
         mutableDefs_.push_back(&o);
         linked.componentCount += static_cast<uint32_t>(o.components.size());
         if (o.instance) scopes_[o.instance] = i;
+        if (o.instance && o.openScope) openScopes_.insert(o.instance);
         if (depth >= kMaxDepth && !o.children.empty()) {
             if (!tooDeep_)
                 AddError(errors_, MakeError(
@@ -107,6 +109,10 @@ private:
                 return kNone;
             }
             at = it->second;
+            // A file's own object first; a first name it has no child of is a root of the scene.
+            if (openScopes_.count(scope) &&
+                Child(at, std::string_view(path).substr(0, path.find('/'))).second == 0)
+                at = kNone;
         } else if (templateScope_) {
             at = 0;
         }
@@ -147,6 +153,7 @@ private:
     std::vector<SceneError>& errors_;
     std::vector<ObjDef*> mutableDefs_;
     std::unordered_map<uint32_t, uint32_t> scopes_;
+    std::unordered_set<uint32_t> openScopes_;
     bool tooDeep_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 
+#include "platform/scene/scene_assembly.h"
 #include "platform/scene/scene_data.h"
 
 namespace bv {
@@ -149,7 +150,15 @@ Scene* SceneLoader::Build(World& world, std::string_view name, std::string& why)
         return nullptr;
     }
     Scene* staged = world.CreateStagingScene(std::string(name));
-    scene::Builder(read->linked, world, *staged).Run(SIZE_MAX);
+    scene::Builder built(read->linked, world, *staged);
+    built.Run(SIZE_MAX);
+    scene::Assemble(read->linked, built, world, *staged, errors);
+    if (!errors.empty()) {
+        world.DiscardStagingScene(staged);
+        why = JoinErrors(errors);
+        errors_ = std::move(errors);
+        return nullptr;
+    }
     return staged;
 }
 
@@ -208,6 +217,11 @@ void SceneLoader::Advance() {
             if (!w.builder->Run(objectsPerFrame_)) {
                 current_->progress_ = 0.3f + 0.65f * w.builder->progress();
                 return;
+            }
+            {
+                std::vector<SceneError> errors;
+                scene::Assemble(w.read->linked, *w.builder, world(), *w.staged, errors);
+                if (!errors.empty()) return Fail(std::move(errors));
             }
             w.stage = Work::Stage::Switching;
             [[fallthrough]];

@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/scene/scene_assembly.h"
 #include "platform/scene/scene_data.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/scene_values.h"
@@ -56,12 +57,13 @@ std::vector<SceneError> Validate(const std::string& file, scene::Compiler& compi
     });
     // The count of errors left out stays last.
     std::stable_partition(errors.begin(), errors.end(), [](const SceneError& e) { return !scene::IsMoreErrors(e); });
-    if (!errors.empty() || Checks().empty()) return errors;
+    if (!errors.empty()) return errors;
     // Build the scene aside in a world of its own (no hooks run there) and let the checks look.
     World world;
     Scene* staged = world.CreateStagingScene("validate");
     scene::Builder b(linked, world, *staged);
     b.Run(SIZE_MAX);
+    scene::Assemble(linked, b, world, *staged, errors);
     for (size_t i = 0; i < linked.objects.size(); ++i) {
         const scene::FlatObj& f = linked.objects[i];
         for (size_t k = 0; k < f.def->components.size(); ++k) {

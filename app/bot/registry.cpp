@@ -1,0 +1,17 @@
+// The order the bot asks its strategies in: boxes and dialogues first (they stop the game for the
+// player), then the activities, then the checkpoint walk, and last the wait.
+#include "strategy.h"
+
+namespace bv {
+
+std::vector<std::unique_ptr<Strategy>> MakeStrategies() {
+    std::vector<std::unique_ptr<Strategy>> all;
+    all.push_back(MakeInstructionBox());
+    all.push_back(MakeDialogue());
+    all.push_back(MakeActionButton());
+    all.push_back(MakeWalkToCheckpoint());
+    all.push_back(MakeWaitForTask());
+    return all;
+}
+
+}  // namespace bv

@@ -1,0 +1,31 @@
+// The bot's strategies: one small one per kind of task, each in its own file of app/bot/. Every
+// frame the bot asks them in the registry's order (registry.cpp) and the first that sees its kind of
+// task on screen plays the frame; the rest wait for the next. A strategy looks with the bot's eyes
+// and plays with its hands only (bot.h); docs/autoplay.md says how each decides.
+#pragma once
+#include <memory>
+#include <vector>
+
+namespace bv {
+
+class Bot;
+
+class Strategy {
+public:
+    virtual ~Strategy() = default;
+    // Plays this frame when the screen shows this strategy's kind of task (or a wait that belongs to
+    // it): true, and the strategies after it do not run this frame.
+    virtual bool Play(Bot& bot) = 0;
+};
+
+// Every strategy, in the order they are asked (registry.cpp).
+std::vector<std::unique_ptr<Strategy>> MakeStrategies();
+
+// The strategies (one file each).
+std::unique_ptr<Strategy> MakeInstructionBox();  // boxes.cpp: the instruction box's OK
+std::unique_ptr<Strategy> MakeDialogue();        // boxes.cpp: a talking checkpoint's next line
+std::unique_ptr<Strategy> MakeActionButton();    // checkpoints.cpp: an entered checkpoint's button
+std::unique_ptr<Strategy> MakeWalkToCheckpoint();  // checkpoints.cpp: walks into the nearest armed one
+std::unique_ptr<Strategy> MakeWaitForTask();     // checkpoints.cpp: waits for the level to go on
+
+}  // namespace bv

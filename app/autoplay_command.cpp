@@ -46,7 +46,8 @@ std::string AutoplayHelp() {
                "Plays one level headless as a player would: it confirms the instruction box, walks the\n"
                "character with the stick along the walkable mesh to each armed checkpoint, presses the\n"
                "action button or the dialogue's next button when they are offered, and reports won or\n"
-               "failed with the game time taken. Exit 0 won, 1 failed or stuck (saying what it waited for).\n"
+               "failed with the game time taken. Exit 0 won, 1 failed or stuck (saying what it waited for),\n"
+               "2 when the save did not take every value (naming the keys).\n"
                "\n"
                "options:\n"
                "  --mode M             the mode: 0 Family, 1 Training, 2 Adventure (required)\n"
@@ -108,7 +109,7 @@ int RunAutoplay(const std::vector<std::string>& given, std::ostream& out, std::o
     const uint64_t limit = static_cast<uint64_t>(kUntilFrameLimit);
     while (bot->state() != AutoPlayer::State::Failed && !bot->settled() && session.world().clock().frameCount < limit)
         session.Frame(options.dt);
-    if (!session.FinishTrace(error)) {
+    if (!session.FinishTrace(error) || !session.SaveKept(error)) {
         err << prefix << error << "\n";
         return 2;
     }

@@ -216,7 +216,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         err << "barkvale run: " << message << "\n";
         return 1;
     }
-    if (!session.FinishTrace(error)) {
+    if (!session.FinishTrace(error) || !session.SaveKept(error)) {
         err << "barkvale run: " << error << "\n";
         return 2;
     }

@@ -147,4 +147,12 @@ bool GameSession::FinishTrace(std::string& error) {
     return traceFile_.Close(error);
 }
 
+bool GameSession::SaveKept(std::string& error) {
+    if (store_->Flush()) return true;
+    std::string keys;
+    for (const std::string& k : store_->Unsaved()) keys += (keys.empty() ? "" : ", ") + k;
+    error = store_->path() + ": not every value could be saved (" + keys + "); see the errors above";
+    return false;
+}
+
 }  // namespace bv

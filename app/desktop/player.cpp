@@ -533,7 +533,7 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
                 if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
             }
         }
-        if (code == 0 && !session.FinishTrace(error)) {
+        if (code == 0 && (!session.FinishTrace(error) || !session.SaveKept(error))) {
             err << name << ": " << error << "\n";
             code = 2;
         }

@@ -73,6 +73,25 @@ TEST_F(Autoplay, WritesTheLevelsProgressToTheSave) {
     std::remove(save.c_str());
 }
 
+// A full disk (a file-size limit stands in for it) refuses the level's progress: the bot does not
+// say won, the run exits 2 and names the keys the save lacks.
+TEST_F(Autoplay, ARunWhoseSaveRefusedItsProgressExitsTwoNamingTheKeys) {
+    test::TempDir dir;
+    const std::string save = dir.File("full_disk.db");
+    auto reader = PrefStore::Open(save);  // keeps the save's log of writes in place
+    reader->SetInt("Seed", 1);
+    EXPECT_TRUE(test::InChildWithDiskFull([&](const std::function<void(bool)>& full) {
+        full(true);
+        const auto r = RunProgram({"autoplay", "--content", FixturesDir() + "/e2e", "--scene", "Gameplay", "--mode",
+                                   "0", "--level", "1", "--save", save});
+        const bool good =
+            r.code == 2 && r.out.find("won") == std::string::npos &&
+            r.err.find(save + ": not every value could be saved (M1, PlayerCoins, SavedLevel_M1, Saved_Mode") != std::string::npos;
+        if (!good) std::fprintf(stderr, "exit %d\n%s%s", r.code, r.out.c_str(), r.err.c_str());
+        return good;
+    }));
+}
+
 // The walk of a new player: clicks by the script, level 0 by the bot, then Next; in the fixture
 // scenes and in the game's own.
 struct Walk {

@@ -290,5 +290,33 @@ TEST_F(SavePath, ASetOnAFullDiskFailsWithoutListingTheUnsavedValue) {
     EXPECT_EQ(PrefStore::Open(save_)->All(), (std::vector<std::pair<std::string, int>>{{"PlayerCoins", 1}}));
 }
 
+// A disk that is full for a while (a file-size limit stands in for it): the values it refused are
+// written with the next write it takes, or when the store closes; one it still refuses then is
+// named in the log. Nothing the game wrote in between is lost.
+TEST_F(SavePath, ValuesAFullDiskRefusedAreWrittenOnceItTakesWritesAgain) {
+    auto reader = PrefStore::Open(save_);  // keeps the log of writes in place
+    reader->SetInt("Seed", 1);
+    EXPECT_TRUE(test::InChildWithDiskFull([&](const std::function<void(bool)>& full) {
+        auto store = PrefStore::Open(save_);
+        full(true);
+        bool good = !store->SetInt("M1", 1) && !store->SetInt("PlayerCoins", 105);
+        good = good && store->Unsaved() == std::vector<std::string>{"M1", "PlayerCoins"};
+        full(false);
+        good = good && store->SetInt("Saved_Mode", 0) && store->Unsaved().empty();
+        full(true);
+        good = good && !store->SetInt("M2", 4) && !store->Flush();
+        full(false);
+        store.reset();  // the disk has room again when the game closes
+        store = PrefStore::Open(save_);
+        full(true);
+        good = good && !store->SetInt("M3", 7);
+        store.reset();  // still full
+        full(false);
+        return good && log_.Count(LogLevel::Error, "M3=7 could not be kept in " + save_) == 1;
+    }));
+    EXPECT_EQ(PrefStore::Open(save_)->All(), (std::vector<std::pair<std::string, int>>{
+                                                 {"M1", 1}, {"M2", 4}, {"PlayerCoins", 105}, {"Saved_Mode", 0}, {"Seed", 1}}));
+}
+
 }  // namespace
 }  // namespace bv

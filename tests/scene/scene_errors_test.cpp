@@ -181,6 +181,39 @@ TEST_F(SceneErrorsTest, IncludeCyclesAreNamedWhereTheyClose) {
         << errors[0].ToString();
 }
 
+// Templates whose root is a copy of the next one: a long chain, a long cycle and a short cycle each
+// end in one error at the scene's use of the first, and nothing loads.
+TEST_F(SceneErrorsTest, DeepOrCyclicTemplateChainsAreErrorsNotCrashes) {
+    World world;
+    SceneLoader& loader = SceneLoader::Of(world);
+    SceneFiles::SetTemplatesDir(dir.path());
+    struct Chain {
+        const char* prefix;
+        int length;
+        bool closes;  // the last template uses the first again
+        const char* message;
+    };
+    for (const Chain& c : {Chain{"Chain", 3000, false, "templates nested deeper than 32"},
+                           Chain{"Ring", 3000, true, "templates nested deeper than 32"},
+                           Chain{"Loop", 3, true, "template cycle: Loop0 -> Loop1 -> Loop2 -> Loop0"}}) {
+        SCOPED_TRACE(c.prefix);
+        for (int i = 0; i < c.length; ++i) {
+            const std::string next = i + 1 < c.length ? std::to_string(i + 1) : c.closes ? "0" : "";
+            Write(dir.File(c.prefix + std::to_string(i) + ".yaml"),
+                  next.empty() ? "objects:\n  - name: Leaf\n"
+                               : "objects:\n  - template: " + std::string(c.prefix) + next + "\n");
+        }
+        const std::string scene = dir.File(std::string("uses_") + c.prefix + ".yaml");
+        Write(scene, "objects:\n  - template: " + std::string(c.prefix) + "0\n");
+        const auto errors = ValidateScene(scene);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(JoinErrors(errors).find(c.message), std::string::npos) << JoinErrors(errors);
+        EXPECT_EQ(errors.back().file, scene);
+        EXPECT_EQ(errors.back().line, 2);
+        EXPECT_FALSE(loader.LoadNow(scene));
+    }
+}
+
 TEST_F(SceneErrorsTest, EveryErrorOfAFileIsReportedNotOnlyTheFirst) {
     Write(dir.File("many.yaml"),
           A + "{count: x, speed: y, target: Nope}\n  - name: B\n    components: {Nope: {}}\n");

@@ -1,5 +1,10 @@
 #include "support/test_support.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -40,6 +45,25 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+bool InChildWithDiskFull(const std::function<bool(const std::function<void(bool)>& full)>& body) {
+    const pid_t kid = fork();
+    if (kid < 0) return false;
+    if (kid == 0) {
+        SetLogToStderr(false);
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlim_t roomy = limit.rlim_cur;
+        auto full = [&](bool on) {
+            limit.rlim_cur = on ? 1 : roomy;
+            setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        _exit(body(full) ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(kid, &status, 0) == kid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace bv::test

@@ -1,5 +1,6 @@
 // Shared test helpers: a log capture that also keeps test output quiet.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,10 @@ public:
 private:
     std::string path_;
 };
+
+// Runs `body` in a child process whose writes to files fail as on a full disk while `full(true)` is
+// in force (a file-size limit stands in for the disk); `full(false)` gives the room back. True when
+// the child's `body` returned true.
+bool InChildWithDiskFull(const std::function<bool(const std::function<void(bool)>& full)>& body);
 
 }  // namespace bv::test

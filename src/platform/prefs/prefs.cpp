@@ -164,6 +164,10 @@ struct PrefStore::Impl {
     int lockFd = -1;
 
     ~Impl() {
+        if (upsert && !unsynced.empty()) WriteUnsynced();
+        for (const std::string& key : unsynced)
+            LogError("prefs: " + key + "=" + std::to_string(values.at(key)) + " could not be kept in " + path +
+                     ": the disk refused it until the game closed");
         Close();
         prefs_file::UnlockSave(lockedPath, lockFd);
     }
@@ -240,6 +244,28 @@ struct PrefStore::Impl {
             unsynced.emplace(key);
             return false;
         }
+        const int rc = Upsert(key, value);
+        if (rc == SQLITE_DONE) {
+            if (auto u = unsynced.find(key); u != unsynced.end()) unsynced.erase(u);
+            // The disk takes writes again: what it refused before goes with this one.
+            if (!unsynced.empty()) WriteUnsynced();
+            return true;
+        }
+        LogError("prefs: could not save " + std::string(key) + "=" + std::to_string(value) + " to " + path +
+                 ": " + sqlite3_errmsg(db));
+        unsynced.emplace(key);
+        return false;
+    }
+
+    // Writes again each value the disk refused; the first refusal stops the round.
+    void WriteUnsynced() {
+        for (auto it = unsynced.begin(); it != unsynced.end();) {
+            if (Upsert(*it, values.at(*it)) != SQLITE_DONE) return;
+            it = unsynced.erase(it);
+        }
+    }
+
+    int Upsert(std::string_view key, int value) {
         // An empty view may carry a null pointer, which SQLite would bind as NULL rather than "".
         sqlite3_bind_text(upsert, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()),
                           SQLITE_STATIC);
@@ -247,14 +273,7 @@ struct PrefStore::Impl {
         const int rc = sqlite3_step(upsert);
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
-        if (rc == SQLITE_DONE) {
-            if (auto u = unsynced.find(key); u != unsynced.end()) unsynced.erase(u);
-            return true;
-        }
-        LogError("prefs: could not save " + std::string(key) + "=" + std::to_string(value) + " to " + path +
-                 ": " + sqlite3_errmsg(db));
-        unsynced.emplace(key);
-        return false;
+        return rc;
     }
 };
 
@@ -421,6 +440,16 @@ std::vector<std::pair<std::string, int>> PrefStore::All() const {
     std::vector<std::pair<std::string, int>> all(impl_->values.begin(), impl_->values.end());
     std::sort(all.begin(), all.end());
     return all;
+}
+
+bool PrefStore::Flush() {
+    Impl& s = *impl_;
+    if (s.upsert && !s.unsynced.empty()) s.WriteUnsynced();
+    return s.unsynced.empty();
+}
+
+std::vector<std::string> PrefStore::Unsaved() const {
+    return std::vector<std::string>(impl_->unsynced.begin(), impl_->unsynced.end());
 }
 
 void PrefStore::SetWriteListener(WriteListener listener) { impl_->onWrite = std::move(listener); }

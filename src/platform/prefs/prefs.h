@@ -47,8 +47,14 @@ public:
     int GetInt(std::string_view key, int fallback) const;
     bool HasKey(std::string_view key) const;
     // True once the value is on disk (always true for an in-memory store). On a failed write the
-    // error is logged and the value still holds for this session, so the game stays consistent.
+    // error is logged and the value still holds for this session, so the game stays consistent; it
+    // is written again with the next write that succeeds, with Flush, and when the store closes
+    // (the log says so when the disk still refuses it then).
     bool SetInt(std::string_view key, int value);
+    // Writes again every value the disk refused; true when none is left unsaved.
+    bool Flush();
+    // The keys whose values are not on disk, sorted (byte order).
+    std::vector<std::string> Unsaved() const;
     bool DeleteAll();
     // Every key and value, sorted by key (byte order).
     std::vector<std::pair<std::string, int>> All() const;

@@ -23,6 +23,7 @@ inline constexpr int kMaxDepth = 128;           // objects nested inside each ot
 inline constexpr size_t kMaxObjects = 100'000;  // in one scene or template, copies included
 inline constexpr size_t kMaxValues = 1'000'000;
 inline constexpr int kMaxIncludeDepth = 32;
+inline constexpr int kMaxTemplateDepth = 32;  // templates whose objects use templates
 inline constexpr size_t kMaxErrors = 100;  // kept per load; one more line counts the rest
 
 // A place in a file; file names are interned and live for the whole run.

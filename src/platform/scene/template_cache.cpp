@@ -66,6 +66,10 @@ std::shared_ptr<const TemplateData> FindTemplate(std::string_view name, std::vec
         AddError(errors, MakeError(site, where, "template cycle: " + chain + std::string(name)));
         return nullptr;
     }
+    if (static_cast<int>(cache.loading.size()) >= kMaxTemplateDepth) {
+        AddError(errors, MakeError(site, where, "templates nested deeper than " + std::to_string(kMaxTemplateDepth)));
+        return nullptr;
+    }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         AddError(errors, MakeError(site, where, "no template \"" + std::string(name) + "\" (looked for " + file + ")"));

@@ -7,6 +7,7 @@
 #include "autoplay.h"
 #include "components_tool.h"
 #include "help.h"
+#include "levels_command.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs.h"
 #include "platform/prefs/prefs_tool.h"
@@ -38,6 +39,7 @@ int PrefsCommand(const std::vector<std::string>& args, const Context& c) { retur
 int Help(const std::vector<std::string>& args, const Context& c);
 int Autoplay(const std::vector<std::string>& args, const Context& c) { return RunAutoplay(args, c.out, c.err); }
 int Tree(const std::vector<std::string>& args, const Context& c) { return RunTree(args, c.out, c.err); }
+int Levels(const std::vector<std::string>& args, const Context& c) { return RunLevels(args, c.out, c.err); }
 
 // The program's commands. A new one is a line here: its name, a line for `barkvale --help`, its help
 // text and its entry point (which gets the words after the command's name).
@@ -55,6 +57,7 @@ const CommandEntry kCommands[] = {
     {"prefs", "shows or edits a save", PrefsHelp, PrefsCommand},
     {"tree", "tree [--scene NAME] [--json]: a scene's objects, components and field values", TreeHelp, Tree},
     {"autoplay", "autoplay --mode M --level L: a bot plays one level through, headless", AutoplayHelp, Autoplay},
+    {"levels", "levels [--json]: every level, its file, character, classes, validate's verdict, the bot's result", LevelsHelp, Levels},
     {"help", "help COMMAND: the options of a command (also: barkvale COMMAND --help)", HelpHelp, Help},
 };
 

@@ -4,11 +4,13 @@
 #include "level/game_manager.h"
 
 #include "ads/ad_manager.h"
+#include "level/level_presets.h"
 #include "level/list_entry.h"
 #include "level/progress_keys.h"
 #include "npc/patrol.h"
 #include "platform/kits/input.h"
 #include "platform/kits/touch_controls.h"
+#include "platform/nav/navmesh.h"
 #include "platform/physics/character_controller.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/analytics.h"
@@ -257,12 +259,14 @@ void GameManager::Start() {
     CarPosiTion();
     HideCanvas();
     ApplyLevelProps();
+    // The walkable mesh was baked from the scene as loaded: bake it again now that the level's branch
+    // is on and the gate, the car and the level's props stand as this level has them.
+    NavMesh::Bake(world(), {}, true);
 }
 
+namespace level {
+
 namespace {
-
-enum class Preset : char { HumanA = 'A', HumanB = 'B', Dog = 'D', PuppyA = 'P', PuppyB = 'Q' };
-
 // The preset of each level index, per mode; later indices take the mode's last fallback.
 constexpr const char* kPresets[3] = {
     "AABADAAABAADBDAABBBB",  // Family
@@ -270,15 +274,32 @@ constexpr const char* kPresets[3] = {
     "ADDADBDDBDDADDA",       // Adventure
 };
 constexpr Preset kBeyond[3] = {Preset::HumanB, Preset::PuppyA, Preset::HumanB};
-
 }  // namespace
+
+Preset PresetOf(int mode, int index) {
+    const std::string_view table = kPresets[mode];
+    return index >= 0 && static_cast<size_t>(index) < table.size() ? static_cast<Preset>(table[static_cast<size_t>(index)])
+                                                                    : kBeyond[mode];
+}
+
+const char* PresetName(Preset p) {
+    switch (p) {
+        case Preset::HumanA: return "HumanA";
+        case Preset::HumanB: return "HumanB";
+        case Preset::Dog: return "Dog";
+        case Preset::PuppyA: return "PuppyA";
+        case Preset::PuppyB: return "PuppyB";
+    }
+    return "?";
+}
+
+}  // namespace level
 
 void GameManager::ChoosePreset() {
     const int mode = check_currunt_mode;
     if (!keys::IsMode(mode)) return;
-    const std::string_view table = kPresets[mode];
-    const Preset p = static_cast<size_t>(ID) < table.size() ? static_cast<Preset>(table[static_cast<size_t>(ID)])
-                                                             : kBeyond[mode];
+    using level::Preset;
+    const Preset p = level::PresetOf(mode, ID);
     int slot = kHumanA;
     Player_Camera* cam = MainCamera ? MainCamera->GetComponent<Player_Camera>() : nullptr;
     auto frame = [cam](float height, float dist) {

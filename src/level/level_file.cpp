@@ -54,11 +54,8 @@ int IndexOf(std::string_view name) {
 
 std::string TwoDigits(int i) { return (i < 10 ? "0" : "") + std::to_string(i); }
 
-struct Level {
-    uint32_t object = 0;
-    const scene::CompDef* def = nullptr;  // null: the file has no level: map
+struct Level : LevelSite {
     LevelFile* file = nullptr;
-    int mode = -1, index = -1;
     bool Given(std::string_view field) const {
         return def && std::any_of(def->fields.begin(), def->fields.end(),
                                   [&](const scene::Val& v) { return v.field->name == field; });
@@ -86,51 +83,65 @@ GameObject* PoseMarker(World& world, Scene& scene, GameObject* branch, const cha
 
 }  // namespace
 
-void FillLevelTables(const scene::Linked& linked, const scene::Builder& built, World& world, Scene& scene,
-                     std::vector<SceneError>& errors) {
+std::vector<LevelSite> FindLevelSites(const scene::Linked& linked) {
     const auto& objs = linked.objects;
-    std::vector<Level> levels;
-    GameManager* gm = nullptr;
+    std::vector<LevelSite> sites;
     for (uint32_t i = 0; i < objs.size(); ++i) {
-        const scene::ObjDef& o = *objs[i].def;
-        for (size_t k = 0; k < o.components.size(); ++k)
-            if (o.components[k].cls == &ClassOf<GameManager>() && !gm)
-                gm = static_cast<GameManager*>(built.component(objs[i].firstComp + k));
         // A level is a file made under Levels/<Mode> by include_each.
+        const scene::ObjDef& o = *objs[i].def;
         const uint32_t parent = objs[i].parent;
         if (!o.openScope || parent == scene::kNone) continue;
         const uint32_t grand = objs[parent].parent;
         if (grand == scene::kNone || objs[grand].parent != scene::kNone || objs[grand].def->name != "Levels") continue;
-        Level l;
+        LevelSite l;
         l.object = i;
+        l.mode = ModeNumber(objs[parent].def->name);
+        l.index = IndexOf(o.name);
         for (size_t k = 0; k < o.components.size(); ++k)
             if (o.components[k].cls == &ClassOf<LevelFile>()) {
                 l.def = &o.components[k];
-                l.file = static_cast<LevelFile*>(built.component(objs[i].firstComp + k));
+                l.component = objs[i].firstComp + static_cast<uint32_t>(k);
             }
-        const std::string where = "objects/Levels/" + objs[parent].def->name + "/" + o.name;
-        l.mode = ModeNumber(objs[parent].def->name);
-        l.index = IndexOf(o.name);
-        if (l.mode < 0) {
+        sites.push_back(l);
+    }
+    return sites;
+}
+
+void FillLevelTables(const scene::Linked& linked, const scene::Builder& built, World& world, Scene& scene,
+                     std::vector<SceneError>& errors) {
+    const auto& objs = linked.objects;
+    GameManager* gm = nullptr;
+    for (uint32_t i = 0; i < objs.size() && !gm; ++i)
+        for (size_t k = 0; k < objs[i].def->components.size(); ++k)
+            if (objs[i].def->components[k].cls == &ClassOf<GameManager>() && !gm)
+                gm = static_cast<GameManager*>(built.component(objs[i].firstComp + k));
+    std::vector<Level> levels;
+    for (const LevelSite& site : FindLevelSites(linked)) {
+        const scene::ObjDef& o = *objs[site.object].def;
+        const std::string where = "objects/Levels/" + objs[objs[site.object].parent].def->name + "/" + o.name;
+        if (site.mode < 0) {
             errors.push_back(scene::MakeError(o.loc, where, "level files live under Levels/Family, Levels/Training "
                                                             "or Levels/Adventure"));
             continue;
         }
-        if (l.index < 0) {
+        if (site.index < 0) {
             errors.push_back(scene::MakeError(o.loc, where, "a level file is named by its level index in two digits "
                                                             "(\"03.yaml\"), not \"" + o.name + ".yaml\""));
             continue;
         }
-        if (l.index >= keys::LevelCount(l.mode)) {
+        if (site.index >= keys::LevelCount(site.mode)) {
             errors.push_back(scene::MakeError(
-                o.loc, where, std::string(kLevelModes[l.mode]) + " has levels 00 to " +
-                                  TwoDigits(keys::LevelCount(l.mode) - 1) + "; there is no level " + o.name));
+                o.loc, where, std::string(kLevelModes[site.mode]) + " has levels 00 to " +
+                                  TwoDigits(keys::LevelCount(site.mode) - 1) + "; there is no level " + o.name));
             continue;
         }
-        if (!l.file) {
+        if (!site.def) {
             errors.push_back(scene::MakeError(o.loc, where, "a level file needs a level: map (instruction, start, intro)"));
             continue;
         }
+        Level l;
+        static_cast<LevelSite&>(l) = site;
+        l.file = static_cast<LevelFile*>(built.component(site.component));
         levels.push_back(l);
     }
     if (levels.empty()) return;

@@ -3,6 +3,7 @@
 // the level's branch root; when the scene is built, the level controller's per-index tables are
 // filled from every level file found (FillLevelTables), so the controller reads them as before.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace bv {
 
 namespace scene {
 struct Linked;
+struct CompDef;
 class Builder;
 }  // namespace scene
 
@@ -44,6 +46,17 @@ public:
 
 // The level files' mode folders under `Levels`, by mode number.
 inline constexpr const char* kLevelModes[] = {"Family", "Training", "Adventure"};
+
+// A level file as the scene compiled it: its branch (an index into `linked.objects`), its mode and
+// index (-1 when its folder or its name is none), its level: map and that component's index (null
+// and 0 when the file has none).
+struct LevelSite {
+    uint32_t object = 0;
+    int mode = -1, index = -1;
+    const scene::CompDef* def = nullptr;
+    uint32_t component = 0;
+};
+std::vector<LevelSite> FindLevelSites(const scene::Linked& linked);
 
 // Fills the level controller's tables from the level files of a built scene; gaps, duplicates,
 // indices past the mode's last and missing facts are errors naming the level's file.

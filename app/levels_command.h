@@ -1,0 +1,14 @@
+// `barkvale levels [--json]`: every level of every mode, its file, instruction, character and
+// component classes, validate's verdict and the bot's result (the bots run in parallel).
+#pragma once
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace bv {
+
+// Exit 0 when every level validates and is won, 1 otherwise, 2 for a bad command line or content.
+int RunLevels(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+std::string LevelsHelp();
+
+}  // namespace bv

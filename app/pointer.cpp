@@ -65,13 +65,15 @@ bool PointerGesture::Where(const PointerSpot& spot, Vec2& out) const {
     return true;
 }
 
-bool PointerGesture::Begin(UI& ui, const PointerSpot& from, const PointerSpot& to, double seconds, std::string& why) {
+bool PointerGesture::Begin(UI& ui, const PointerSpot& from, const PointerSpot& to, double seconds,
+                           std::string& why) {
     Cancel(ui);
     Vec2 start{0, 0};
     if (from.isElement) {
         if (!from.element) return why = "the object to press on is gone", false;
         const PointerReach reach = Reach(ui, *from.element);
-        if (!reach.reached) return why = from.element->Path() + " is out of the pointer's reach: " + reach.why, false;
+        if (!reach.reached)
+            return why = from.element->Path() + " is out of the pointer's reach: " + reach.why, false;
         start = reach.point;
     } else {
         start = from.point;

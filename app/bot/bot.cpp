@@ -27,13 +27,15 @@ bool IsPlayerCheckpoint(const GameObject& go) {
 
 GameObject* ActiveCharacter(World& world, const GameManager& gm) {
     if (gm.Player && gm.Player->activeInHierarchy()) return gm.Player.get();
-    if (auto roster = PlayerActive::Instance; roster && roster->activeplayer && roster->activeplayer->activeInHierarchy())
+    if (auto roster = PlayerActive::Instance;
+        roster && roster->activeplayer && roster->activeplayer->activeInHierarchy())
         return roster->activeplayer.get();
     return world.FindWithTag("Player");
 }
 
 GameObject* LevelBranch(const GameManager& gm) {
-    if (gm.check_currunt_mode < 0 || static_cast<size_t>(gm.check_currunt_mode) >= gm.Total_Modes.size()) return nullptr;
+    if (gm.check_currunt_mode < 0 || static_cast<size_t>(gm.check_currunt_mode) >= gm.Total_Modes.size())
+        return nullptr;
     const auto& levels = gm.Total_Modes[static_cast<size_t>(gm.check_currunt_mode)].Levels;
     if (gm.ID < 0 || static_cast<size_t>(gm.ID) >= levels.size()) return nullptr;
     return levels[static_cast<size_t>(gm.ID)].get();
@@ -61,7 +63,8 @@ void Bot::EndFrame() {
     if (!steered_) walker_.Stop(world_);
     InputState& in = Input::Of(world_).state();
     for (const char* name : heldBefore_)
-        if (std::find_if(held_.begin(), held_.end(), [&](const char* h) { return std::strcmp(h, name) == 0; }) == held_.end())
+        if (std::find_if(held_.begin(), held_.end(),
+                         [&](const char* h) { return std::strcmp(h, name) == 0; }) == held_.end())
             in.ReleaseButton(name);
 }
 
@@ -83,19 +86,22 @@ void Bot::FindArmed() {
         if (IsPlayerCheckpoint(go) && (!player_ || InsideTrigger(go, *player_) != -1)) armed_.push_back(&go);
         for (GameObject* child : go.children()) self(self, *child);
     };
-    if (branch_) visit(visit, *branch_);
+    if (branch_)
+        visit(visit, *branch_);
     else
         for (GameObject* root : world_.activeScene().roots()) visit(visit, *root);
     float best = 0;
     for (GameObject* armed : armed_) {
         if (Entered(*armed)) continue;
-        const float d = player_ ? glm::length(armed->transform().position() - player_->transform().position()) : 0;
+        const float d =
+            player_ ? glm::length(armed->transform().position() - player_->transform().position()) : 0;
         if (!nextArmed_ || d < best) nextArmed_ = armed, best = d;
     }
 }
 
 bool Bot::Entered(const GameObject& checkpoint) const {
-    return std::any_of(entered_.begin(), entered_.end(), [&](const Ref<GameObject>& e) { return e.get() == &checkpoint; });
+    return std::any_of(entered_.begin(), entered_.end(),
+                       [&](const Ref<GameObject>& e) { return e.get() == &checkpoint; });
 }
 
 void Bot::MarkEntered(GameObject& checkpoint) {
@@ -113,25 +119,38 @@ void Bot::Press(Button& button, const char* what) {
 }
 
 Walker::Step Bot::WalkTo(const GameObject& target, float within, const char* what) {
+    if (!StickReady()) return Walker::Step::Walking;
     Doing(what, &target);
     walkingNow_ = true;
-    if (!player_) return Walker::Step::Walking;
     const Walker::Step step = walker_.Toward(world_, *player_, target, within);
     steered_ = step == Walker::Step::Walking;
     return step;
 }
 
 Walker::Step Bot::WalkToPoint(Vec3 point, float within, const char* what, const GameObject* about) {
+    if (!StickReady()) return Walker::Step::Walking;
     Doing(what, about);
     walkingNow_ = true;
-    if (!player_) return Walker::Step::Walking;
     const Walker::Step step = walker_.TowardPoint(world_, *player_, point, within);
     steered_ = step == Walker::Step::Walking;
     return step;
 }
 
+// A player walks with the on-screen stick: while the level hides it, nobody walks.
+bool Bot::StickReady() {
+    if (!player_) {
+        Doing("waiting for an active character to walk with", nullptr);
+        return false;
+    }
+    if (!stickShown()) {
+        Doing("waiting for the stick %s to be shown", gm_->Joystick.get());
+        return false;
+    }
+    return true;
+}
+
 void Bot::Steer(Vec3 direction) {
-    if (!player_) return;
+    if (!StickReady()) return;
     walker_.Along(world_, direction);
     steered_ = true;
 }
@@ -156,7 +175,9 @@ bool Bot::HoldOn(GameObject& element, double seconds, const char* what) {
 
 void Bot::Doing(const char* what, const GameObject* subject) {
     walkingNow_ = false;
-    if (what_ && std::strcmp(what, what_) == 0 && subject == subject_.get() && hasSubject_ == (subject != nullptr)) return;
+    if (what_ && std::strcmp(what, what_) == 0 && subject == subject_.get() &&
+        hasSubject_ == (subject != nullptr))
+        return;
     what_ = what;
     subject_ = const_cast<GameObject*>(subject);
     hasSubject_ = subject != nullptr;

@@ -47,7 +47,8 @@ public:
     // Presses a button with the pointer at its centre, again after kPressAgain while it stays;
     // `what` says what the bot is doing ("pressing the action button %s").
     void Press(Button& button, const char* what);
-    // Walks the character with the stick toward an object (into its trigger) or a point.
+    // Walks the character with the stick toward an object (into its trigger) or a point; while there
+    // is no character or the level hides the stick, it waits (and says so) instead.
     Walker::Step WalkTo(const GameObject& target, float within, const char* what);
     Walker::Step WalkToPoint(Vec3 point, float within, const char* what, const GameObject* about);
     // Holds the stick in a world direction this frame (flat; its length is ignored).
@@ -81,13 +82,14 @@ public:
 
 private:
     void FindArmed();
+    bool StickReady();
     UI& ui();
 
     World& world_;
     GameManager* gm_ = nullptr;
     GameObject* player_ = nullptr;
     GameObject* branch_ = nullptr;
-    std::vector<GameObject*> armed_;        // this frame's, kept for its storage
+    std::vector<GameObject*> armed_;  // this frame's, kept for its storage
     GameObject* nextArmed_ = nullptr;
     std::vector<Ref<GameObject>> entered_;  // checkpoints the character has walked into
     double runSeconds_ = 0, dt_ = 0;
@@ -96,7 +98,7 @@ private:
     bool steered_ = false;  // the stick was set this frame
     PointerGesture gesture_;
     double lastPress_ = -1;
-    std::string blocked_;   // why the last press or gesture did not reach its element
+    std::string blocked_;                         // why the last press or gesture did not reach its element
     std::vector<const char*> held_, heldBefore_;  // the game's buttons held this frame and the last
 
     std::string doing_;
@@ -114,7 +116,8 @@ void Bot::Each(F&& fn) {
         if (auto* c = go.GetComponent<C>(); c && c->isActiveAndEnabled()) fn(go, *c);
         for (GameObject* child : go.children()) self(self, *child);
     };
-    if (branch_) visit(visit, *branch_);
+    if (branch_)
+        visit(visit, *branch_);
     else
         for (GameObject* root : world_.activeScene().roots()) visit(visit, *root);
 }

@@ -27,7 +27,8 @@ public:
     bool Play(Bot& bot) override {
         for (GameObject* armed : bot.armed()) {
             auto* talk = armed->GetComponent<Talking_Checkpoint>();
-            if (!talk || !talk->DialoguePanel || !talk->DialoguePanel->gameObject().activeInHierarchy()) continue;
+            if (!talk || !talk->DialoguePanel || !talk->DialoguePanel->gameObject().activeInHierarchy())
+                continue;
             if (Button* next = ButtonIn(talk->DialoguePanel->gameObject(), &GameManager::DialogueCheck)) {
                 bot.Press(*next, "pressing the dialogue's next button (%s)");
                 return true;

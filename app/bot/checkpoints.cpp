@@ -16,9 +16,12 @@ namespace {
 bool Offered(const Ref<Button>& button) { return button && button->IsInteractable(); }
 
 Button* ActionButtonOf(const GameObject& go) {
-    if (auto* c = go.GetComponent<Smart_Checkpoint>(); c && Offered(c->ActionButton)) return c->ActionButton.get();
-    if (auto* c = go.GetComponent<Camera_chkpoint>(); c && Offered(c->ActionButton)) return c->ActionButton.get();
-    if (auto* c = go.GetComponent<ending_chkpoint>(); c && Offered(c->actionbutton)) return c->actionbutton.get();
+    if (auto* c = go.GetComponent<Smart_Checkpoint>(); c && Offered(c->ActionButton))
+        return c->ActionButton.get();
+    if (auto* c = go.GetComponent<Camera_chkpoint>(); c && Offered(c->ActionButton))
+        return c->ActionButton.get();
+    if (auto* c = go.GetComponent<ending_chkpoint>(); c && Offered(c->actionbutton))
+        return c->actionbutton.get();
     if (auto* c = go.GetComponent<Switch_Off>(); c && Offered(c->SwitchOff)) return c->SwitchOff.get();
     return nullptr;
 }
@@ -40,15 +43,6 @@ public:
     bool Play(Bot& bot) override {
         GameObject* next = bot.nextArmed();
         if (!next) return false;
-        if (!bot.player()) {
-            bot.Doing("waiting for an active character to walk with", nullptr);
-            return true;
-        }
-        // A player walks with the on-screen stick: while the level hides it, nobody walks.
-        if (!bot.stickShown()) {
-            bot.Doing("waiting for the stick %s to be shown", bot.gm().Joystick.get());
-            return true;
-        }
         if (bot.WalkTo(*next, 1, "walking to the armed checkpoint %s") == Walker::Step::Walking) return true;
         bot.MarkEntered(*next);
         bot.Doing("waiting for the checkpoint %s to finish its task", next);
@@ -59,8 +53,10 @@ public:
 class WaitForTask : public Strategy {
 public:
     bool Play(Bot& bot) override {
-        if (!bot.armed().empty()) bot.Doing("waiting for the checkpoint %s to finish its task", bot.armed().front());
-        else bot.Doing("waiting for a checkpoint of the level to be armed", nullptr);
+        if (!bot.armed().empty())
+            bot.Doing("waiting for the checkpoint %s to finish its task", bot.armed().front());
+        else
+            bot.Doing("waiting for a checkpoint of the level to be armed", nullptr);
         return true;
     }
 };

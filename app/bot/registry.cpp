@@ -8,7 +8,14 @@ std::vector<std::unique_ptr<Strategy>> MakeStrategies() {
     std::vector<std::unique_ptr<Strategy>> all;
     all.push_back(MakeInstructionBox());
     all.push_back(MakeDialogue());
+    all.push_back(MakeStore());
+    all.push_back(MakeBath());
     all.push_back(MakeActionButton());
+    all.push_back(MakePayPoint());
+    all.push_back(MakeWashing());
+    all.push_back(MakeKitchen());
+    all.push_back(MakeRoutines());
+    all.push_back(MakePickups());
     all.push_back(MakeWalkToCheckpoint());
     all.push_back(MakeWaitForTask());
     return all;

@@ -22,10 +22,17 @@ public:
 std::vector<std::unique_ptr<Strategy>> MakeStrategies();
 
 // The strategies (one file each).
-std::unique_ptr<Strategy> MakeInstructionBox();  // boxes.cpp: the instruction box's OK
-std::unique_ptr<Strategy> MakeDialogue();        // boxes.cpp: a talking checkpoint's next line
-std::unique_ptr<Strategy> MakeActionButton();    // checkpoints.cpp: an entered checkpoint's button
+std::unique_ptr<Strategy> MakeInstructionBox();    // boxes.cpp: the instruction box's OK
+std::unique_ptr<Strategy> MakeDialogue();          // boxes.cpp: a talking checkpoint's next line
+std::unique_ptr<Strategy> MakeStore();             // store.cpp: the in-level store's buttons
+std::unique_ptr<Strategy> MakePayPoint();          // store.cpp: walks into a pay point and pays
+std::unique_ptr<Strategy> MakeBath();              // washing.cpp: the bath's soap and water drags
+std::unique_ptr<Strategy> MakeWashing();           // washing.cpp: the wound, the dog's wash, the basin
+std::unique_ptr<Strategy> MakeKitchen();           // kitchen.cpp: kitchen steps, food and medicine stations
+std::unique_ptr<Strategy> MakeRoutines();          // routines.cpp: wake-up, stretch, shower, bowls
+std::unique_ptr<Strategy> MakePickups();           // pickups.cpp: bones and coins of a trail, the bone throw
+std::unique_ptr<Strategy> MakeActionButton();      // checkpoints.cpp: an entered checkpoint's button
 std::unique_ptr<Strategy> MakeWalkToCheckpoint();  // checkpoints.cpp: walks into the nearest armed one
-std::unique_ptr<Strategy> MakeWaitForTask();     // checkpoints.cpp: waits for the level to go on
+std::unique_ptr<Strategy> MakeWaitForTask();       // checkpoints.cpp: waits for the level to go on
 
 }  // namespace bv

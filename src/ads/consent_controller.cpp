@@ -33,9 +33,13 @@ void ConsentController::GatherConsent(std::function<void(const std::string& erro
         }
         if (ConsentInformation::consentStatus() == ConsentStatus::Required) {
             c->ShowConsentLoading();
-            // A form that closes without error leaves the rest to the per-frame check.
+            // The game goes on once the form closes, whatever the answer: a refusal is an answer too,
+            // and the ads then follow it (docs/behaviour-notes.md). An obtained consent may have been
+            // seen by the per-frame check already.
             ConsentForm::LoadAndShowConsentFormIfRequired([self](const std::optional<FormError>& formError) {
-                if (formError && self) self->LoadGame();
+                if (!self) return;
+                if (formError) self->LoadGame();
+                else if (!self->Check) self->Consent_Done();
             });
             return;
         }

@@ -10,6 +10,7 @@
 #include "npc/patrol.h"
 #include "platform/kits/input.h"
 #include "platform/kits/touch_controls.h"
+#include "platform/nav/navmesh.h"
 #include "platform/physics/character_controller.h"
 #include "platform/prefs/prefs.h"
 #include "platform/services/analytics.h"
@@ -258,6 +259,9 @@ void GameManager::Start() {
     CarPosiTion();
     HideCanvas();
     ApplyLevelProps();
+    // The walkable mesh was baked from the scene as loaded: bake it again now that the level's branch
+    // is on and the gate, the car and the level's props stand as this level has them.
+    NavMesh::Bake(world(), {}, true);
 }
 
 namespace level {

@@ -77,15 +77,27 @@ void ScoreManager::Change(int64_t delta, int shown) {
     TotalCoins = SaturatingAdd(base, delta);
     SetText(CoinText, shown);
     Prefs::SetInt(keys::kCoins, TotalCoins);
+    ShowBalance();
+}
+
+// Every balance text, the end-of-level boxes' too, shows the balance after each change, so the
+// success box's total counts the level's reward and its doubling (docs/behaviour-notes.md).
+void ScoreManager::ShowBalance() {
     SetText(Totalcoins, TotalCoins);
     SetText(Totalcoins2, TotalCoins);
     SetText(Totalcoins3, TotalCoins);
+    SetText(TotalcoinsLevelcomple, TotalCoins);
+    SetText(Totalcoinsmodecomple, TotalCoins);
 }
 
 void ScoreManager::reset() { Prefs::DeleteAll(); }
 
 void ScoreManager::AddToStoredBalance(int n) {
     Prefs::SetInt(keys::kCoins, SaturatingAdd(Prefs::GetInt(keys::kCoins), n));
+    if (auto keeper = instance) {
+        TotalCoins = Prefs::GetInt(keys::kCoins);
+        keeper->ShowBalance();
+    }
 }
 
 void ScoreManager::Award(int n) {

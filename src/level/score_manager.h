@@ -1,7 +1,7 @@
 // The coin keeper: adds and takes coins, saves the balance under "PlayerCoins" and shows it on the
 // screen's coin texts. Every change starts from the stored balance as it is now, so coins that other
 // components wrote straight to the store in the same scene (level rewards, purchases, video rewards)
-// are kept, and `TotalCoins` follows the store.
+// are kept, and `TotalCoins` follows the store; every balance text shows it after each change.
 #pragma once
 #include <cstdint>
 
@@ -40,6 +40,7 @@ public:
 
 private:
     void Change(int64_t delta, int shown);
+    void ShowBalance();
 };
 
 }  // namespace bv

@@ -1,6 +1,6 @@
 // The splash fixture scene read from its file: the splash controller starts the launch, which runs
 // the consent step, starts both ad networks, preloads every slot and moves the splash on to its
-// loading screen; the analytics start-up reports ready.
+// loading screen, whatever the form's answer; the analytics start-up reports ready.
 #include "ads/ad_manager.h"
 #include "ads/analytics.h"
 #include "ads/consent_controller.h"
@@ -14,15 +14,20 @@ TEST(SplashScene, LaunchGathersConsentStartsTheAdsPreloadsAndMovesTheSplashOn) {
     struct Row {
         const char* name;
         ConsentStatus status;
+        ConsentStatus answer;  // what the form leaves
         bool waitScreenDuringForm;
+        bool adsStart;  // a refusal leaves the ads unasked for
     };
-    const Row rows[] = {{"not required", ConsentStatus::NotRequired, false},
-                        {"required, answered", ConsentStatus::Required, true}};
+    const Row rows[] = {{"not required", ConsentStatus::NotRequired, ConsentStatus::Obtained, false, true},
+                        {"required, answered", ConsentStatus::Required, ConsentStatus::Obtained, true, true},
+                        {"required, refused", ConsentStatus::Required, ConsentStatus::Required, true, false},
+                        {"required, closed unanswered", ConsentStatus::Required, ConsentStatus::Unknown, true, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         LevelWorld w;
         AdSimSettings s;
         s.consentStatus = r.status;
+        s.consentAnswer = r.answer;
         s.showFrames = 5;  // the form stays up a few frames
         AdsSdk::Configure(s);
         ASSERT_TRUE(w.LoadFile("ads/scenes", "splash"));
@@ -36,7 +41,8 @@ TEST(SplashScene, LaunchGathersConsentStartsTheAdsPreloadsAndMovesTheSplashOn) {
         w.Step(12);
         EXPECT_FALSE(w.Shown("Canvas/ConsentWait"));
         EXPECT_TRUE(w.Shown("Canvas/Loading"));
-        EXPECT_TRUE(AdsSdk::initialized());
+        EXPECT_EQ(AdsSdk::initialized(), r.adsStart);
+        if (!r.adsStart) continue;
         EXPECT_TRUE(SecondAdsSdk::isInitialized());
         EXPECT_TRUE(ads->_rewardedAd && ads->_rewardedInterstitialAd && ads->_appOpenAd && ads->_interstitialAdLow &&
                     ads->_interstitialAdHigh && ads->_interstitialAdHighLoading);

@@ -73,10 +73,12 @@ TEST(ScriptPointer, ClicksLandWhereTheMouseWould) {
     };
     const Case cases[] = {
         {"Canvas/Open", ""},
-        {"Canvas/Labelled", ""},     // its own child's text is on top: still the button
-        {"Canvas/UnderGlow", ""},    // a decoration that lets the pointer through
-        {"Canvas/UnderLock", "Canvas/UnderLock is out of the pointer's reach: Canvas/Lock lies on top of it at (840, 360)"},
-        {"Canvas/Away", "Canvas/Away is out of the pointer's reach: its centre (1540, 360) is off the screen"},
+        {"Canvas/Labelled", ""},   // its own child's text is on top: still the button
+        {"Canvas/UnderGlow", ""},  // a decoration that lets the pointer through
+        {"Canvas/UnderLock",
+         "Canvas/UnderLock is out of the pointer's reach: Canvas/Lock lies on top of it at (840, 360)"},
+        {"Canvas/Away",
+         "Canvas/Away is out of the pointer's reach: its centre (1540, 360) is off the screen"},
     };
     for (const Case& c : cases) {
         PointerWorld w;
@@ -126,8 +128,9 @@ TEST(ScriptPointer, DragsAndHeldPressesReachTheUiOverTheirTime) {
         w.Element("Towel", {-300, 0});
         ScriptPlayer& s = w.Play("- drag: Canvas/Sponge to 100 100\n");
         EXPECT_EQ(s.state(), ScriptPlayer::State::Failed);
-        EXPECT_NE(s.failure().find("Canvas/Sponge is out of the pointer's reach: Canvas/Towel lies on top of it"),
-                  std::string::npos)
+        EXPECT_NE(
+            s.failure().find("Canvas/Sponge is out of the pointer's reach: Canvas/Towel lies on top of it"),
+            std::string::npos)
             << s.failure();
         EXPECT_TRUE(sponge->events.empty());
     }

@@ -351,7 +351,7 @@ TEST(LevelOutcome, DoubleCoins) {
         w.gm->DoubleCoins();
         w.FinishAd();
         EXPECT_EQ(w.Get("PlayerCoins"), r.coins);
-        EXPECT_EQ(ScoreManager::TotalCoins, r.secondStage ? r.coins : 500);
+        EXPECT_EQ(ScoreManager::TotalCoins, r.coins);  // the balance follows every payment
         // The last award shows as the doubled amount, as the box promised.
         EXPECT_EQ(ScoreManager::Coins, r.secondStage ? 2 * R : 0);
         EXPECT_EQ(w.score->CoinText->text, r.secondStage ? std::to_string(2 * R) : "");

@@ -95,6 +95,28 @@ TEST(ScoreManager, AfterAWipeTheRunsBalanceIsWrittenBack) {
     EXPECT_EQ(w.Get("PlayerCoins"), 710);
 }
 
+// The success box pays R, the video doubles it: the balance ends at the scene's start plus 2R, and
+// the box's total, the HUD and the store agree on it at each step.
+TEST(ScoreManager, DoubledRewardShowsOneTotalEverywhere) {
+    LevelWorld w;
+    w.Set("PlayerCoins", 550);
+    w.Start();
+    w.score->TotalcoinsLevelcomple = w.world.CreateObject("BoxTotal")->AddComponent<Text>();
+    w.PreloadAds();
+    w.gm->LevelComplete();
+    w.gm->ShowSuccessBox();
+    const int r = FixtureReward(1);
+    auto shown = [&] { return std::vector<std::string>{w.score->Totalcoins->text, w.score->TotalcoinsLevelcomple->text}; };
+    EXPECT_EQ(w.Get("PlayerCoins"), 550 + r);
+    EXPECT_EQ(shown(), std::vector<std::string>(2, std::to_string(550 + r)));
+    w.gm->DoubleCoins();
+    w.FinishAd();
+    EXPECT_EQ(w.Get("PlayerCoins"), 550 + 2 * r);
+    EXPECT_EQ(ScoreManager::TotalCoins, 550 + 2 * r);
+    EXPECT_EQ(shown(), std::vector<std::string>(2, std::to_string(550 + 2 * r)));
+    EXPECT_EQ(w.score->CoinText->text, std::to_string(2 * r));
+}
+
 TEST(ScoreManager, DoubleCoinsWithoutACoinKeeperStillPaysOnce) {
     LevelWorld w;
     w.Load();

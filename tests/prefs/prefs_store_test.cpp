@@ -144,18 +144,6 @@ const Damage kDamages[] = {
      }},
     {"TextValues",
      [](const std::string& p) { test::Sql(p, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT)"); }},
-    {"ValueOutOfRange",
-     [](const std::string& p) {
-         test::Sql(p,
-                   "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                   "INSERT INTO prefs VALUES ('coins', 5), ('gems', 4294967296)");
-     }},
-    {"ValueNotInteger",
-     [](const std::string& p) {
-         test::Sql(p,
-                   "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
-                   "INSERT INTO prefs VALUES ('coins', 'lots')");
-     }},
 };
 
 class PrefStoreDamaged : public ::testing::TestWithParam<Damage> {};
@@ -186,6 +174,35 @@ TEST_P(PrefStoreDamaged, MovedAsideAndStartsEmpty) {
     store = PrefStore::Open(path);
     EXPECT_EQ(store->All(), (Entries{{"coins", 1}}));
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// A hand-edited value the game could not have written costs only its own key: the rest of the save
+// stays, in place, and each bad key is named once per opening until it is written again.
+TEST(PrefStore, ABadValueDropsOnlyItsKey) {
+    TempDir dir;
+    const std::string path = dir.File("prefs.db");
+    test::Sql(path,
+              "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
+              "INSERT INTO prefs VALUES ('PlayerCoins', 5400), ('SavedLevel_M1', 7), ('gems', 4294967296),"
+              " ('low', -2147483649), ('name', 'lots'), ('half', 2.5), (X'00ff', 3), ('M1', -2147483648)");
+    LogCapture log;
+    auto store = PrefStore::Open(path);
+    EXPECT_EQ(store->movedAside(), "");
+    EXPECT_TRUE(store->persistent());
+    EXPECT_EQ(store->All(), (Entries{{"M1", INT_MIN}, {"PlayerCoins", 5400}, {"SavedLevel_M1", 7}}));
+    EXPECT_EQ(log.Count(LogLevel::Warning, path), 5);
+    for (const char* named : {"'gems' holds a value past the 32-bit range (4294967296)", "'low' holds a value past",
+                              "'name' holds a value that is not a whole number (lots)", "'half' holds a value that is not",
+                              "a row whose key is not text is ignored"})
+        EXPECT_TRUE(log.Contains(named)) << named;
+    EXPECT_FALSE(store->HasKey("gems"));
+
+    store->SetInt("gems", 12);
+    store.reset();
+    store = PrefStore::Open(path);
+    EXPECT_EQ(store->GetInt("gems"), 12);
+    EXPECT_EQ(store->GetInt("PlayerCoins"), 5400);
+    EXPECT_EQ(log.Count(LogLevel::Warning, path), 5 + 4);
 }
 
 TEST(PrefStore, RepeatedRecoveriesKeepEveryFile) {

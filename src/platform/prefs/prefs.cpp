@@ -120,19 +120,28 @@ Outcome CheckSchema(sqlite3* db, bool* hasTable) {
     return {};
 }
 
-Outcome LoadValues(sqlite3* db, ValueMap* values) {
+// A row the game could not have written (a key that is not text, a value that is not a 32-bit
+// integer) is left out with a warning naming it: the rest of the save, progress and coins, is kept.
+Outcome LoadValues(sqlite3* db, const std::string& file, ValueMap* values) {
     Statement rows(db, "SELECT key, value FROM prefs");
     if (rows.prepared() != SQLITE_OK) return Fail(db, rows.prepared(), "reading values");
     int rc;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        // The types first: reading a column converts it.
+        if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT) {
+            LogWarning("prefs: " + file + ": a row whose key is not text is ignored");
+            continue;
+        }
+        const char* bad = nullptr;
+        if (sqlite3_column_type(rows.get(), 1) != SQLITE_INTEGER) bad = "a value that is not a whole number";
         std::string key = rows.Text(0);
-        if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT)
-            return {Failure::Corrupt, "a key that is not text"};
-        if (sqlite3_column_type(rows.get(), 1) != SQLITE_INTEGER)
-            return {Failure::Corrupt, "value of '" + key + "' is not an integer"};
         const sqlite3_int64 v = sqlite3_column_int64(rows.get(), 1);
-        if (v < INT_MIN || v > INT_MAX)
-            return {Failure::Corrupt, "value of '" + key + "' (" + std::to_string(v) + ") is out of range"};
+        if (!bad && (v < INT_MIN || v > INT_MAX)) bad = "a value past the 32-bit range";
+        if (bad) {
+            LogWarning("prefs: " + file + ": key '" + key + "' holds " + bad + " (" + rows.Text(1) +
+                       "); it is ignored and reads as unset");
+            continue;
+        }
         values->emplace(std::move(key), static_cast<int>(v));
     }
     if (rc != SQLITE_DONE) return Fail(db, rc, "reading values");
@@ -185,7 +194,7 @@ struct PrefStore::Impl {
     Outcome Attach(const std::string& file) {
         const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
         int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
-        Outcome out = rc == SQLITE_OK ? Validate() : Fail(db, rc, "open");
+        Outcome out = rc == SQLITE_OK ? Validate(file) : Fail(db, rc, "open");
         if (out.failure != Failure::None) {
             Close();
             values.clear();
@@ -195,7 +204,7 @@ struct PrefStore::Impl {
         return out;
     }
 
-    Outcome Validate() {
+    Outcome Validate(const std::string& file) {
         sqlite3_busy_timeout(db, 2000);
         // Until the file is accepted, closing must not checkpoint: a rejected file keeps its bytes.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -206,7 +215,7 @@ struct PrefStore::Impl {
         bool hasTable = false;
         if (out.failure == Failure::None) out = CheckSchema(db, &hasTable);
         ValueMap loaded;
-        if (out.failure == Failure::None && hasTable) out = LoadValues(db, &loaded);
+        if (out.failure == Failure::None && hasTable) out = LoadValues(db, file, &loaded);
         if (out.failure == Failure::None) out = Exec(db, "COMMIT", "reading");
         if (out.failure != Failure::None) return out;
         values = std::move(loaded);

@@ -207,7 +207,7 @@ private:
                         next[i] = {&c, to};
                         if (IsProp(to))
                             Report(i, c, field, "links to \"" + PathOf(to) + "\", which is a prop, not a checkpoint or step");
-                        else if (l_.objects[to].def->active)
+                        else if (l_.objects[to].def->active && !l_.objects[to].def->components.empty())
                             Report(i, c, field, "the next step \"" + PathOf(to) +
                                                     "\" is active from the start, so it is armed before this one is done; "
                                                     "give it active: false");
@@ -235,7 +235,9 @@ private:
             if (c.cls->name == cls) return field;
         return "";
     }
+    // Something seen or bumped into and nothing else; an empty object is a deliberate quiet step.
     bool IsProp(uint32_t obj) const {
+        if (l_.objects[obj].def->components.empty()) return false;
         for (const CompDef& c : l_.objects[obj].def->components)
             if (!In(kPropClasses, c.cls->name) && !scene::IsA(c.cls, &ClassOf<Collider>())) return false;
         return true;

@@ -203,7 +203,9 @@ TEST_F(LevelFiles, ChainMistakesAreReportedAtTheirField) {
     } cases[] = {
         {"sound chain", chain, "", 0, false},
         {"next step armed from the start", Edit(chain, "    active: false\n", ""), "is active from the start", 10, false},
-        {"next step is a prop", Edit(chain, "NextParticle: B", "NextParticle: Spot"), "which is a prop", 10, false},
+        {"next step is a prop",
+         Edit(chain, "NextParticle: B", "NextParticle: Box") + "  - name: Box\n    components:\n      MeshRenderer: {primitive: Box}\n",
+         "which is a prop", 10, false},
         {"no trigger volume", Edit(chain, "BoxCollider: {isTrigger: true}\n      Smart", "BoxCollider: {}\n      Smart"),
          "none of this checkpoint's colliders is a trigger", 10, false},
         {"no collider", Edit(chain, "      BoxCollider: {isTrigger: true}\n      Smart", "      Smart"),

@@ -22,6 +22,9 @@ constexpr const char* kFooter =
 
 constexpr const char* kRunOptions =
     "  --scene NAME         the scene to start in (default: splash), or a path to a .yaml file\n"
+    "  --mode M --level L   opens level L of mode M (0 Family, 1 Training, 2 Adventure) at once, in\n"
+    "                       the gameplay scene unless --scene names another; the save's next level\n"
+    "                       of that mode becomes L (default: none, the front end first)\n"
     "  --script FILE        scripted input and checks, a YAML list of steps (default: none)\n"
     "  --trace FILE|-       what happened, one JSON object a line; - is the standard output\n"
     "                       (default: none)\n"

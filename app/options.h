@@ -20,6 +20,10 @@ struct RunOptions {
     std::string save, script, trace, screenshot, content;
     bool hasSeed = false;
     uint32_t seed = 0;
+    // --mode M --level L: the run opens that level at once (the gameplay scene unless --scene says
+    // otherwise), written to the save as the level to play next.
+    bool hasLevel = false;
+    int mode = 0, level = 0;
     // The device clock for the run (--date, --time): it starts at that local moment and moves with
     // the frames; unset, the device clock is the system's.
     bool hasDate = false, hasTime = false;

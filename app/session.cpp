@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "level/progress_keys.h"
 #include "platform/core/engine.h"
 #include "platform/kits/ui.h"
 #include "platform/prefs/prefs.h"
@@ -62,6 +63,11 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
         if (!store_) return false;
     }
     Prefs::Use(store_.get());
+    if (options_.hasLevel) {
+        // The gameplay scene plays the saved mode's next level.
+        Prefs::SetInt(keys::kSavedMode, options_.mode);
+        Prefs::SetInt(keys::NextLevelKey(options_.mode), options_.level);
+    }
 
     world_ = std::make_unique<World>();
     World& world = *world_;

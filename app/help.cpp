@@ -40,6 +40,9 @@ constexpr const char* kRunOptions =
     "  --time HH:MM         the device clock's time of day (default: the system clock; 12:00 when\n"
     "                       only --date is given)\n"
     "  --content DIR        the content folder (default: see below)\n"
+    "  --profile [FILE]     times each phase of every frame (hooks by component class, physics,\n"
+    "                       navigation, UI, ...), prints the top costs at exit and writes each\n"
+    "                       frame's figures to FILE, tab-separated, when one is named (default: off)\n"
     "  -h, --help           this text\n";
 
 }  // namespace

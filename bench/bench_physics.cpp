@@ -5,6 +5,7 @@
 #include "bench_support.h"
 
 #include <cmath>
+#include <memory>
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -107,6 +108,31 @@ void BM_PhysicsStep_100Triggers_50KinematicBodies(benchmark::State& state) {
     state.counters["enters+exits/step"] = double(level.Events() - before) / double(state.iterations());
 }
 BENCHMARK(BM_PhysicsStep_100Triggers_50KinematicBodies)->Unit(benchmark::kMicrosecond);
+
+// A scene of many static boxes on a grid, as a big level's props load: every collider registers in
+// one frame, then the first physics step runs.
+void BM_LoadStaticBoxes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    for (auto _ : state) {
+        auto owned = std::make_unique<World>();
+        World& world = *owned;
+        world.SetFixedDeltaTime(kDt);
+        Physics::Of(world);
+        for (int i = 0; i < n; ++i) {
+            GameObject* go = world.CreateObject("box");
+            go->transform().localPosition = {(i % side) * 1.5f, 0.5f, (i / side) * 1.5f};
+            go->AddComponent<BoxCollider>()->size = Vec3(1);
+        }
+        world.Step(kDt);
+        benchmark::DoNotOptimize(Physics::Of(world).scene().bodyCount());
+        state.PauseTiming();  // tearing the world down is not the load
+        owned.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_LoadStaticBoxes)->Arg(12'500)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A 50 m x 50 m level: ground, six houses, a few walls.
 void BuildTown(World& world) {

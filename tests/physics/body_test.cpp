@@ -151,6 +151,26 @@ TEST_F(Casts, RayIgnoresTriggersAndStartsInsideTheCharacter) {
     EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
 }
 
+// A level's static colliders arrive by the thousand in one frame, here in a row: each is in the
+// world for the first cast, the broadphase stays shallow however they came, and one that goes in
+// the frame it came never enters.
+TEST(StaticBodiesOfOneFrame, AreThereForTheFirstCastInAShallowBroadphase) {
+    PhysicsWorld w;
+    for (int i = 0; i < 4000; ++i) w.Box("post", {i * 1.5f, 0.5f, 0}, Vec3(1));
+    BoxCollider* gone = w.Box("gone", {-3, 0.5f, 0}, Vec3(1));
+    BoxCollider* off = w.Box("off", {-6, 0.5f, 0}, Vec3(1));
+    w.world.Destroy(&gone->gameObject());
+    off->gameObject().SetActive(false);
+    auto hit = Physics::Raycast({2999 * 1.5f, 3, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name, "post");
+    EXPECT_NEAR(hit->distance, 2, 1e-3f);
+    w.Steps(1);
+    EXPECT_FALSE(Physics::Raycast({-3, 3, 0}, {0, -1, 0}, 10));
+    EXPECT_FALSE(Physics::Raycast({-6, 3, 0}, {0, -1, 0}, 10));
+    EXPECT_LE(w.physics.scene().broadphaseDepth(), 40);  // a chain would be thousands deep
+}
+
 TEST_F(Casts, RangeAndDirection) {
     EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 9));
     EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, -1}));

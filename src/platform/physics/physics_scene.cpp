@@ -56,6 +56,7 @@ struct Pair {
 struct Body {
     bool enabled = true;
     bool inWorld = false;
+    bool waiting = false;  // a static body queued to enter the world with the next batch
     bool trigger = false;
     bool gravity = true;
     Motion motion = Motion::Static;
@@ -271,6 +272,9 @@ struct PhysicsScene::Impl {
     SlotTable<Body> bodies;
     size_t live = 0;
     std::vector<uint32_t> dynamicBodies;  // in the world and dynamic: drag is applied to these
+    // Static bodies made since the world was last used, entered together (see EnterWaiting).
+    std::vector<BodyId> waiting;
+    uint32_t shuffle = 0x9E3779B9u;
 
     std::vector<Pair> previous, current;
     std::vector<TriggerEvent> events;
@@ -479,6 +483,33 @@ struct PhysicsScene::Impl {
 
     void AddToWorld(Body& b) {
         if (b.inWorld || !b.enabled || !b.object) return;
+        if (b.motion == Motion::Static) {
+            if (!b.waiting) waiting.push_back(IdOf(b));
+            b.waiting = true;
+            return;
+        }
+        Enter(b);
+    }
+
+    // A level's static bodies arrive by the thousand in one frame, often in rows. Entered one by
+    // one in that order, the broadphase's tree grows into a chain and each entry walks all of it;
+    // entered together in a scrambled order, the tree stays shallow. Anything that reads the world
+    // (a step, a cast, a character's move) enters the waiting bodies first.
+    void EnterWaiting() {
+        if (waiting.empty()) return;
+        for (size_t i = waiting.size(); i > 1; --i) {
+            shuffle = shuffle * 1664525u + 1013904223u;  // the same order on every run
+            std::swap(waiting[i - 1], waiting[(shuffle >> 8) % i]);
+        }
+        for (const BodyId id : waiting)
+            if (Body* b = bodies.Find(id.index, id.gen); b && b->waiting) {
+                b->waiting = false;
+                Enter(*b);
+            }
+        waiting.clear();
+    }
+
+    void Enter(Body& b) {
         const int mask = MaskOf(b.group);
         if (btRigidBody* rb = b.rigid()) {
             world.addRigidBody(rb, b.group, mask);
@@ -493,6 +524,7 @@ struct PhysicsScene::Impl {
     }
 
     void RemoveFromWorld(Body& b) {
+        b.waiting = false;
         if (!b.inWorld) return;
         if (btRigidBody* rb = b.rigid()) world.removeRigidBody(rb);
         else world.removeCollisionObject(b.object.get());
@@ -854,6 +886,7 @@ void PhysicsScene::Step(float dt) {
         return;
     }
     // One internal step of exactly dt: the caller owns the fixed-step clock.
+    m.EnterWaiting();
     m.world.stepSimulation(dt, 0, dt);
     for (uint32_t idx : m.dynamicBodies) {
         Body& b = m.bodies[idx];
@@ -870,10 +903,17 @@ std::span<const TriggerEvent> PhysicsScene::triggerEvents() const { return impl_
 size_t PhysicsScene::overlapCount() const { return impl_->previous.size(); }
 size_t PhysicsScene::bodyCount() const { return impl_->live; }
 
+int PhysicsScene::broadphaseDepth() const {
+    Impl& m = *impl_;
+    m.EnterWaiting();
+    return std::max(btDbvt::maxdepth(m.broadphase.m_sets[0].m_root), btDbvt::maxdepth(m.broadphase.m_sets[1].m_root));
+}
+
 // ---- character ---------------------------------------------------------------------------------
 
 MoveResult PhysicsScene::MoveCharacter(BodyId id, const Vec3& displacement, const CharacterShape& cs) {
     Impl& m = *impl_;
+    m.EnterWaiting();
     MoveResult result;
     Body* body = m.Get(id);
     if (!body) return result;
@@ -1046,6 +1086,7 @@ void CollectInside(btCollisionWorld& world, const btVector3& at, float radius, Q
 bool PhysicsScene::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RayHit& hit,
                            BodyId ignore) const {
     Impl& m = *impl_;
+    m.EnterWaiting();
     const float len = glm::length(direction);
     if (len < 1e-9f || !(maxDistance > 0)) return false;
     const float dist = std::min(maxDistance, kMaxCastDistance);
@@ -1081,6 +1122,7 @@ bool PhysicsScene::Linecast(const Vec3& from, const Vec3& to, RayHit& hit, BodyI
 bool PhysicsScene::SphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                               RayHit& hit, BodyId ignore) const {
     Impl& m = *impl_;
+    m.EnterWaiting();
     const float len = glm::length(direction);
     if (len < 1e-9f || !(maxDistance > 0)) return false;
     const float dist = std::min(maxDistance, kMaxCastDistance);

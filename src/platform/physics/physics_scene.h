@@ -162,6 +162,9 @@ public:
                     BodyId ignore = {}) const;
 
     size_t bodyCount() const;
+    // The longest branch of the broadphase's trees: each body entering the world and each cast walks
+    // one, so a level's load grows with it.
+    int broadphaseDepth() const;
 
 private:
     struct Impl;

@@ -167,13 +167,18 @@ void payment::Reflect(ClassInfo<payment>& c) {
 }
 BV_REGISTER_COMPONENT(payment);
 
-void payment::OnTriggerEnter(Collider&) {
-    if (!paid_) level::SetShown(Pay_button, true);
+// Only the character's comings and goings count: a ball rolling through must not hide the button.
+void payment::OnTriggerEnter(Collider& other) {
+    if (!paid_ && other.gameObject().CompareTag("Player")) level::SetShown(Pay_button, true);
 }
 
-void payment::OnTriggerStay(Collider&) { act::SetJoystickShown(false); }
+void payment::OnTriggerStay(Collider& other) {
+    if (other.gameObject().CompareTag("Player")) act::SetJoystickShown(false);
+}
 
-void payment::OnTriggerExit(Collider&) { level::SetShown(Pay_button, false); }
+void payment::OnTriggerExit(Collider& other) {
+    if (other.gameObject().CompareTag("Player")) level::SetShown(Pay_button, false);
+}
 
 void payment::pay() {
     if (paid_) return;  // a second press in the last 3 s must not take the cost again

@@ -202,6 +202,22 @@ TEST(Payment, TakesTheCostOnceAndNeverMoreThanTheBalance) {
     }
 }
 
+// A ball thrown through the pay point neither shows nor hides the pay button: only the character's
+// comings and goings count.
+TEST(Payment, OnlyTheCharacterShowsAndHidesThePayButton) {
+    PayWorld w;
+    GameObject* ball = w.Visitor("Ball", "Untagged");
+    w.Step();
+    w.Into(ball, w.point);
+    EXPECT_FALSE(w.payButton->gameObject().activeSelf());
+    w.WalkInto(&w.point->gameObject());
+    w.Away(ball);
+    EXPECT_TRUE(w.payButton->gameObject().activeSelf());
+    w.Into(ball, w.point);
+    w.Away(ball);
+    EXPECT_TRUE(w.payButton->gameObject().activeSelf());
+}
+
 TEST(Payment, FinishesThreeSecondsLaterAtTheNextCheckpoint) {
     PayWorld w;
     w.Set("PlayerCoins", 100);

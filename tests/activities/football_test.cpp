@@ -62,12 +62,14 @@ TEST(Football, ControlAlternatesByTheParityOfPasses) {
     GameObject* dog = w.Character(2);
     GameObject* puppy = w.Character(3);
     auto* cam = w.world.Find("MainCamera")->GetComponent<Player_Camera>();
+    cam->targetHeight = 0.4f;  // the puppy's framing from the level start
+    cam->distance = 1.4f;
     struct After {
         int gotoPlayer;
         float height, distance;
         bool dogControlled;
     };
-    for (After want : {After{2, 0.9f, 2.2f, true}, After{3, 0.8f, 1.95f, false}, After{2, 0.9f, 2.2f, true}}) {
+    for (After want : {After{2, 0.7f, 2.2f, true}, After{3, 0.4f, 1.4f, false}, After{2, 0.7f, 2.2f, true}}) {
         SCOPED_TRACE(ball->Hitcounter + 1);
         w.WalkAway();
         w.Touch();

@@ -163,6 +163,7 @@ bool GameSession::FinishTrace(std::string& error) {
 
 bool GameSession::FinishRecording(std::string& error) { return !recorder_ || recorder_->Write(error); }
 
+// A win means the save holds the level's progress: a value it lacks makes the run fail (docs/behaviour-notes.md).
 bool GameSession::SaveKept(std::string& error) {
     if (store_->Flush()) return true;
     std::string keys;

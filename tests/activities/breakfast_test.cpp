@@ -163,6 +163,24 @@ TEST(Breakfast, BasketBoolsWhileActingAndAtTheItemSwitch) {
     }
 }
 
+// Walking in again while a step acts (here between its item switch and its end) does not act again:
+// a second pick-up would leave "PickBread" on once the step is gone.
+TEST(Breakfast, AStepActsOnceAndWalkingInAgainWhileItActsDoesNothing) {
+    Kitchen k;
+    k.step->PlayerObject = k.cook;
+    k.step->finish = true;
+    k.step->CarryBasket = true, k.step->PickBread = true;
+    k.WalkInto(&k.step->gameObject());
+    k.Until([&] { return k.on->activeSelf(); });
+    EXPECT_FALSE(k.CookBool("PickBread"));
+    k.WalkAway();
+    k.WalkInto(&k.step->gameObject());
+    EXPECT_FALSE(k.CookBool("PickBread"));
+    k.Run(2);
+    EXPECT_TRUE(k.Gone());
+    EXPECT_FALSE(k.CookBool("PickBread"));
+}
+
 TEST(Breakfast, HandPickBools) {
     Kitchen k;
     k.step->PlayerObject = k.cook;
@@ -203,6 +221,9 @@ TEST(Breakfast, AnythingWalkingInSwitchesTheOutlinesOn) {
     k.Walk(cat, k.step->transform().position());
     EXPECT_TRUE(outline->enabled());
     EXPECT_FALSE(k.button->gameObject().activeSelf());  // the button is for the cook
+    k.WalkInto(&k.step->gameObject());
+    k.Walk(cat, {-20, 1, 0});  // the cat leaving does not take the cook's button away
+    EXPECT_TRUE(k.button->gameObject().activeSelf());
 }
 
 }  // namespace

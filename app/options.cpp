@@ -67,6 +67,12 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
             out.headless = true;
             continue;
         }
+        if (arg == "--profile") {  // its file is optional: the next word, unless it is an option
+            if (!seen.insert(arg).second) return fail("--profile is given more than once");
+            out.profile = true;
+            if (i + 1 < args.size() && !args[i + 1].starts_with("-")) out.profileFile = args[++i];
+            continue;
+        }
         if (arg == "--fullscreen" || arg == "--show-triggers" || arg == "--stay") {
             if (arg == "--fullscreen") out.fullscreen = true;
             if (arg == "--show-triggers") out.showTriggers = true;

@@ -33,6 +33,10 @@ struct RunOptions {
     bool fullscreen = false;
     bool showTriggers = false;  // trigger volumes drawn without the F3 overlay
     bool stay = false;          // the window stays open after the script's end
+    // --profile [FILE]: each frame's phases timed; the top costs printed at exit, and every frame's
+    // figures written to FILE when one is named.
+    bool profile = false;
+    std::string profileFile;
 };
 
 // A run with --until and no --frames gives up after this many frames.

@@ -189,6 +189,8 @@ private:
     void KitchenItem(uint32_t i) {
         const CompDef* body = Comp(i, "Rigidbody");
         if (!body || Bool(*body, "isKinematic")) return;
+        // A body without gravity floats where it stands until the character pushes it.
+        if (const Val* gravity = Field(*body, "useGravity"); gravity && !gravity->b) return;
         for (const CompDef& other : l_.objects[i].def->components)
             if (scene::IsA(other.cls, &ClassOf<Collider>()) && !Bool(other, "isTrigger")) return;
         Report(i, *body, "", "this item falls: its only colliders are triggers; give it a solid collider too");
@@ -276,9 +278,11 @@ private:
     }
 
     void CharacterRefs(uint32_t i, const CompDef& c) {
+        // The second animal of a two-character level is brought into play by `twoplayer` itself.
+        const bool bringsIntoPlay = c.cls->name == "twoplayer";
         std::function<void(const Val&, const std::string&)> look = [&](const Val& v, const std::string& field) {
             if (v.ref && v.target != scene::kNone) {
-                if (const char* who = OutOfPlay(v.target))
+                if (const char* who = bringsIntoPlay ? nullptr : OutOfPlay(v.target))
                     Report(i, c, field, "\"" + PathOf(v.target) + "\" belongs to " + who + ", who is not in play in " +
                                             kLevelModes[site_.mode] + " level " + std::to_string(site_.index) +
                                             " (the level flow gives it " +

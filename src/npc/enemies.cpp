@@ -119,7 +119,7 @@ void Enemy_patroling::GotoNextPoint() {
     if (points[destPoint]) agent->SetDestination(points[destPoint]->transform().position());
     destPoint = (destPoint + 1) % count;
     // Wrapping round heads for the first point at once: the last point never stays the destination,
-    // and with two points the animal only ever heads for the first.
+    // and with two points the animal only ever heads for the first (docs/behaviour-notes.md).
     if (destPoint == 0 && count >= 2) {
         if (points[0]) agent->SetDestination(points[0]->transform().position());
         destPoint = 1;

@@ -119,7 +119,7 @@ void myPath::Start() {
     }
     if (playOnAwake) PlayPath(playOnAwakeTime);
     // Both first-frame lists switch their objects on and leave the last entry as it is, as the level
-    // files were made for.
+    // files were made for (docs/behaviour-notes.md).
     auto allButLast = [](const std::vector<Ref<GameObject>>& list) {
         for (size_t i = 0; i + 1 < list.size(); ++i)
             if (list[i]) list[i]->SetActive(true);

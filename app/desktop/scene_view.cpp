@@ -429,13 +429,15 @@ struct SceneView::Impl {
 
     void Collect(const GameObject& go, double time) {
         if (!go.activeSelf()) return;
+        if (const auto* skin = go.GetComponent<SkinnedMeshRenderer>(); skin && skin->skinsParts() && !skin->enabled())
+            return;  // a hidden body hides every part of it
         for (const auto& comp : go.components()) {
             const Component* c = comp.get();
             if (!c->enabled()) continue;
             if (const auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
                 const Mesh* mesh = mr->primitive == PrimitiveKind::None ? SceneMesh(mr->mesh) : Primitive(mr->primitive);
                 AddRenderer(*mr, mesh, go.transform().localToWorld());
-            } else if (const auto* sk = dynamic_cast<const SkinnedMeshRenderer*>(c)) {
+            } else if (const auto* sk = dynamic_cast<const SkinnedMeshRenderer*>(c); sk && !sk->skinsParts()) {
                 const Mesh* mesh = sk->primitive == PrimitiveKind::None ? SceneMesh(sk->mesh) : Primitive(sk->primitive);
                 AddRenderer(*sk, mesh, go.transform().localToWorld());
             } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(c)) {

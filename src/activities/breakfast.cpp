@@ -200,8 +200,12 @@ void Breakfast::SetCookBool(const char* name, bool value) {
 
 void Breakfast::ShowCook(bool shown) {
     if (!PlayerObject) return;
-    if (GameObject* body = PlayerObject->GetChild(0))
-        if (auto* mesh = body->GetComponent<SkinnedMeshRenderer>()) mesh->SetEnabled(shown);
+    GameObject* body = PlayerObject->GetChild(0);
+    auto* mesh = body ? body->GetComponent<SkinnedMeshRenderer>() : nullptr;
+    // A playable cook's child 0 is its success camera: its body mesh is then the first one it carries
+    // (docs/behaviour-notes.md).
+    if (!mesh) mesh = PlayerObject->GetComponentInChildren<SkinnedMeshRenderer>(true);
+    if (mesh) mesh->SetEnabled(shown);
 }
 
 Sequence Breakfast::Toast() {

@@ -79,12 +79,17 @@ void car_enter_exit::Enter() {
 }
 
 void car_enter_exit::wait() {
+    // A level that starts in the car comes here without Enter: the engine must run all the same, and
+    // a second drive must not re-arm the checkpoints of the first (docs/behaviour-notes.md).
+    car_controls = true;
+    if (auto* car = GetComponent<CarController>()) car->StartEngine();
     if (auto* body = CarBody(&gameObject())) body->isKinematic = false;
     SetCarMode(world(), true);
     SetDriving(true);
     SetShown(Player, false);
     SetActive(Enterpersons, false);
-    if (auto gm = GameManager::Instance) SwitchOnCheckpoints(gm->ID, gm->check_currunt_mode);
+    if (auto gm = GameManager::Instance; gm && !armed_) SwitchOnCheckpoints(gm->ID, gm->check_currunt_mode);
+    armed_ = true;
     marker_on_ent = world().FindWithTag("marker_on_enter");
 }
 
@@ -122,7 +127,7 @@ void car_enter_exit::Ext() {
     if (Prefs::GetInt(keys::kSavedMode) == keys::kFamily && level == 15) out_pos = out_pos_level16;
 
     LogInfo("ext");
-    level::SetBoxCollider(gameObject(), false);
+    // The enter volume stays on, so the character can get back in (docs/behaviour-notes.md).
     SetShown(btn, false);
     car_controls = false;
 

@@ -50,6 +50,8 @@ private:
     void SwitchOnCheckpoints(int level, int mode);
     void ShowExitPersons(int level, int mode);
     void SetDriving(bool driving);
+
+    bool armed_ = false;  // the level's checkpoints were switched on by the first drive
 };
 
 class car_exit : public Behaviour {

@@ -1,5 +1,5 @@
 // A level-fixture world on the game's own content (content/scenes), loaded the way the game loads it,
-// and a press on a button made the way the mouse makes it.
+// and a press on a button (or a held press on an on-screen control) made the way the mouse makes it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -40,6 +40,19 @@ struct ContentWorld : LevelWorld {
         EXPECT_TRUE(pressed) << path << ": " << why;
         Step();
         return pressed;
+    }
+    // Holds the pointer down on the element at `path` (an on-screen pedal or stick button) for
+    // `seconds` of game time, then lets go; an element out of the pointer's reach fails the test.
+    bool Hold(const std::string& path, float seconds) {
+        GameObject* go = world.Find(path);
+        const PointerReach reach = go ? Reach(UI::Of(world), *go) : PointerReach{false, {0, 0}, "no such object"};
+        EXPECT_TRUE(reach.reached) << path << ": " << reach.why;
+        if (!reach.reached) return false;
+        UI::Of(world).PointerDown(reach.point);
+        Run(seconds);
+        UI::Of(world).PointerUp(reach.point);
+        Step();
+        return true;
     }
     std::string Troubles() const {
         std::string s;

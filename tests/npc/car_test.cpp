@@ -129,7 +129,7 @@ TEST(Car, GettingOutByLevel) {
         const Vec3 at = w.Obj(r.outAt)->transform().position();
         w.seat->Ext();
         EXPECT_TRUE(w.log.Contains("ext"));
-        EXPECT_FALSE(w.car->GetComponent<BoxCollider>()->enabled());
+        EXPECT_TRUE(w.car->GetComponent<BoxCollider>()->enabled());  // it can be entered again
         EXPECT_FALSE(w.seat->car_controls);
         EXPECT_TRUE(w.body->isKinematic);
         EXPECT_FALSE(w.map->carMode);

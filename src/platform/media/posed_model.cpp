@@ -24,7 +24,9 @@ void PosedModel::Pose::Reflect(RecordInfo<Pose>& r) {
     r.Field("state", &Pose::state).Field("cycles", &Pose::cycles).Field("parts", &Pose::parts);
 }
 
-void PosedModel::Reflect(ClassInfo<PosedModel>& c) { c.Field("poses", &PosedModel::poses).Field("ease", &PosedModel::ease); }
+void PosedModel::Reflect(ClassInfo<PosedModel>& c) {
+    c.Field("poses", &PosedModel::poses).Field("ease", &PosedModel::ease).Field("animator", &PosedModel::animator);
+}
 
 BV_REGISTER_COMPONENT(PosedModel);
 
@@ -35,7 +37,7 @@ size_t PosedModel::RestOf(const GameObject* part) const {
 }
 
 void PosedModel::Start() {
-    animator_ = GetComponent<Animator>();
+    if (!animator) animator = GetComponent<Animator>();
     restIndex_.resize(poses.size());
     for (size_t p = 0; p < poses.size(); ++p) {
         for (const PartPose& pp : poses[p].parts) {
@@ -53,7 +55,7 @@ void PosedModel::Start() {
 void PosedModel::LateUpdate() {
     const float dt = world().clock().deltaTime;
     time_ += dt;
-    const std::string_view state = animator_ ? animator_->currentState(0) : std::string_view();
+    const std::string_view state = animator ? animator->currentState(0) : std::string_view();
     for (Rest& r : rests_) {
         r.target = r.rotation;
         r.targetPosition = r.position;

@@ -34,6 +34,9 @@ public:
 
     std::vector<Pose> poses;
     float ease = 12;  // how quickly parts reach the pose (per second)
+    // Whose state poses the model: unset, the animator on the model's own object. A playable figure
+    // whose animator sits on the character (the cook of a kitchen step) names that one.
+    Ref<Animator> animator;
 
     void Start() override;
     void LateUpdate() override;
@@ -50,7 +53,6 @@ private:
     };
     size_t RestOf(const GameObject* part) const;
 
-    Animator* animator_ = nullptr;
     std::vector<Rest> rests_;
     std::vector<std::vector<size_t>> restIndex_;  // per pose, per part: its entry in rests_
     float time_ = 0;

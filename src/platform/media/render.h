@@ -97,11 +97,15 @@ public:
     static void Reflect(ClassInfo<MeshRenderer>& c);
 };
 
-// A character's skinned mesh; the desktop view shows it like a mesh in its pose.
+// A character's skinned mesh; the desktop view shows it like a mesh in its pose. With `primitive:
+// None` and no mesh it is the skin of a figure built of parts: the meshes under its object are drawn
+// only while it is enabled, so disabling it hides the whole body (a cook who leaves the kitchen).
 class SkinnedMeshRenderer : public Renderer {
 public:
     PrimitiveKind primitive = PrimitiveKind::Capsule;
     std::string mesh;
+
+    bool skinsParts() const { return primitive == PrimitiveKind::None && mesh.empty(); }
 
     static void Reflect(ClassInfo<SkinnedMeshRenderer>& c);
 };

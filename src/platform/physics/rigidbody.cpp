@@ -82,6 +82,8 @@ void Rigidbody::Reflect(ClassInfo<Rigidbody>& c) {
                                      {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
                                      {"FreezePosition", RigidbodyConstraints::FreezePosition},
                                      {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
+                                     // upright: only turning about Y (a car)
+                                     {"FreezeRotationXZ", RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ},
                                      {"FreezeAll", RigidbodyConstraints::FreezeAll}});
 }
 

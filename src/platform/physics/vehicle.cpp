@@ -126,16 +126,20 @@ void CarTouchInput::Reflect(ClassInfo<CarTouchInput>& c) {
         .Field("steerAxis", &CarTouchInput::steerAxis)
         .Field("tiltAxis", &CarTouchInput::tiltAxis)
         .Field("wheelAxis", &CarTouchInput::wheelAxis)
-        .Field("brakeButton", &CarTouchInput::brakeButton);
+        .Field("brakeButton", &CarTouchInput::brakeButton)
+        .Field("gasButton", &CarTouchInput::gasButton)
+        .Field("leftButton", &CarTouchInput::leftButton)
+        .Field("rightButton", &CarTouchInput::rightButton);
 }
 BV_REGISTER_COMPONENT(CarTouchInput);
 
 void CarTouchInput::Update() {
     CarController* car = GetComponent<CarController>();
     if (!car) return;
-    car->throttle = Input::GetAxis(throttleAxis);
+    car->throttle = Input::GetButton(gasButton) ? 1.0f : Input::GetAxis(throttleAxis);
     car->brake = Input::GetButton(brakeButton) ? 1.0f : 0.0f;
-    car->steerButtons = Input::GetAxis(steerAxis);
+    const float buttons = (Input::GetButton(rightButton) ? 1.0f : 0.0f) - (Input::GetButton(leftButton) ? 1.0f : 0.0f);
+    car->steerButtons = std::clamp(Input::GetAxis(steerAxis) + buttons, -1.0f, 1.0f);
     car->steerTilt = Input::GetAxis(tiltAxis);
     car->steerWheel = Input::GetAxis(wheelAxis);
 }

@@ -66,14 +66,19 @@ private:
 
 // Feeds the car on its object from the touch-controls kit every frame while it is enabled: the game
 // enables it with the car's HUD when the player gets in. The axis and button names are those of the
-// car HUD's on-screen controls (and of the desktop keys).
+// car HUD's on-screen controls (and of the desktop keys): the gas pedal drives on at full throttle,
+// else the stick or the up and down arrow keys give it; the HUD's left and right buttons steer, added
+// to the stick or the left and right arrow keys.
 class CarTouchInput : public Behaviour {
 public:
     std::string throttleAxis = "Vertical";
-    std::string steerAxis = "Horizontal";  // the arrow buttons
+    std::string steerAxis = "Horizontal";  // the arrow keys
     std::string tiltAxis = "Tilt";
     std::string wheelAxis = "SteeringWheel";
     std::string brakeButton = "Brake";
+    std::string gasButton = "Gas";
+    std::string leftButton = "SteerLeft";
+    std::string rightButton = "SteerRight";
 
     void Update() override;
     static void Reflect(ClassInfo<CarTouchInput>& c);

@@ -14,30 +14,6 @@ namespace {
 
 constexpr const char* kModeNames[] = {"Family", "Training", "Adventure"};
 
-// Takes `--NAME N` out of the words: a whole number from 0 to `last`.
-bool TakeWhole(std::vector<std::string>& args, const std::string& name, int last, int& value, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != name) continue;
-        const std::string v = i + 1 < args.size() ? args[i + 1] : std::string();
-        size_t used = 0;
-        long n = -1;
-        try {
-            n = std::stol(v, &used);
-        } catch (...) {
-            used = 0;
-        }
-        if (v.empty() || used != v.size() || n < 0 || n > last) {
-            error = name + " takes a whole number from 0 to " + std::to_string(last) + ", not \"" + v + "\"";
-            return false;
-        }
-        value = static_cast<int>(n);
-        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-        return true;
-    }
-    error = name + " is required";
-    return false;
-}
-
 }  // namespace
 
 std::string AutoplayHelp() {
@@ -66,13 +42,7 @@ std::string AutoplayHelp() {
 int RunAutoplay(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
     const std::string prefix = "barkvale autoplay: ";
     std::vector<std::string> args = given;
-    int mode = 0, level = 0;
     std::string error;
-    if (!TakeWhole(args, "--mode", keys::kAdventure, mode, error) ||
-        !TakeWhole(args, "--level", keys::LevelCount(mode) - 1, level, error)) {
-        err << prefix << error << "; see barkvale autoplay --help\n";
-        return 2;
-    }
     for (const std::string& a : args)
         if (a == "--script" || a == "--until" || a == "--frames" || a == "--screenshot") {
             err << prefix << "the bot plays alone: " << a << " belongs to barkvale run; see barkvale autoplay --help\n";
@@ -80,11 +50,12 @@ int RunAutoplay(const std::vector<std::string>& given, std::ostream& out, std::o
         }
     args.insert(args.begin(), "--headless");
     RunOptions options;
-    if (!ParseRunOptions(args, true, options, error)) {
+    if (ParseRunOptions(args, true, options, error) && !options.hasLevel) error = "--mode and --level are required";
+    if (!error.empty()) {
         err << prefix << error << "; see barkvale autoplay --help\n";
         return 2;
     }
-    if (std::find(args.begin(), args.end(), "--scene") == args.end()) options.scene = "gameplay";
+    const int mode = options.mode, level = options.level;
     options.command = "autoplay";
     std::vector<std::string> tried;
     options.content = FindContentDir(options.content, options.scene, tried);
@@ -95,12 +66,7 @@ int RunAutoplay(const std::vector<std::string>& given, std::ostream& out, std::o
 
     GameSession session(options);
     AutoPlayer* bot = nullptr;
-    session.SetInputDriver([&](World& world, Trace&) {
-        // The gameplay scene plays the saved mode's next level.
-        Prefs::SetInt(keys::kSavedMode, mode);
-        Prefs::SetInt(keys::NextLevelKey(mode), level);
-        bot = &world.AddService<AutoPlayer>();
-    });
+    session.SetInputDriver([&](World& world, Trace&) { bot = &world.AddService<AutoPlayer>(); });
     if (!session.Start(out, error)) {
         err << prefix << error << "\n";
         return 2;

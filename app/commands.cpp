@@ -215,6 +215,10 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         session.Frame(options.dt);
         outcome = session.Check(message);
     }
+    if (!session.FinishProfile(err, error)) {
+        err << "barkvale run: " << error << "\n";
+        return 2;
+    }
     if (outcome == GameSession::Outcome::Failed) {
         err << "barkvale run: " << message << "\n";
         return 1;

@@ -22,6 +22,9 @@ constexpr const char* kFooter =
 
 constexpr const char* kRunOptions =
     "  --scene NAME         the scene to start in (default: splash), or a path to a .yaml file\n"
+    "  --mode M --level L   opens level L of mode M (0 Family, 1 Training, 2 Adventure) at once, in\n"
+    "                       the gameplay scene unless --scene names another; the save's next level\n"
+    "                       of that mode becomes L (default: none, the front end first)\n"
     "  --script FILE        scripted input and checks, a YAML list of steps (default: none)\n"
     "  --trace FILE|-       what happened, one JSON object a line; - is the standard output\n"
     "                       (default: none)\n"
@@ -37,6 +40,9 @@ constexpr const char* kRunOptions =
     "  --time HH:MM         the device clock's time of day (default: the system clock; 12:00 when\n"
     "                       only --date is given)\n"
     "  --content DIR        the content folder (default: see below)\n"
+    "  --profile [FILE]     times each phase of every frame (hooks by component class, physics,\n"
+    "                       navigation, UI, ...), prints the top costs at exit and writes each\n"
+    "                       frame's figures to FILE, tab-separated, when one is named (default: off)\n"
     "  -h, --help           this text\n";
 
 }  // namespace

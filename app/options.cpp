@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "level/progress_keys.h"
+
 namespace bv {
 namespace {
 
@@ -54,6 +56,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
     std::set<std::string> seen;
     bool windowOnly = false;
     std::string windowArg;
+    std::string levelText;  // read once the mode is known
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--headless") {
@@ -62,6 +65,12 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
                 return false;
             }
             out.headless = true;
+            continue;
+        }
+        if (arg == "--profile") {  // its file is optional: the next word, unless it is an option
+            if (!seen.insert(arg).second) return fail("--profile is given more than once");
+            out.profile = true;
+            if (i + 1 < args.size() && !args[i + 1].starts_with("-")) out.profileFile = args[++i];
             continue;
         }
         if (arg == "--fullscreen" || arg == "--show-triggers" || arg == "--stay") {
@@ -74,7 +83,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
         }
         static const std::set<std::string> valued = {"--scene", "--save",  "--script", "--trace",      "--frames",
                                                       "--until", "--dt",    "--seed",   "--screenshot", "--size",
-                                                      "--content", "--date",  "--time"};
+                                                      "--content", "--date",  "--time",   "--mode",       "--level"};
         if (!valued.count(arg)) {
             error = arg.starts_with("-") ? "unknown option \"" + arg + "\"" : "unexpected argument \"" + arg + "\"";
             return false;
@@ -132,6 +141,12 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
             if (!ParseTimeOfDay(v, out.hour, out.minute))
                 return fail("--time takes a time of day as HH:MM, from 00:00 to 23:59, not \"" + v + "\"");
             out.hasTime = true;
+        } else if (arg == "--mode") {
+            if (!ParseWhole(v, out.mode) || out.mode < 0 || out.mode > keys::kAdventure)
+                return fail("--mode takes a whole number from 0 to " + std::to_string(keys::kAdventure) + ", not \"" + v +
+                            "\"");
+        } else if (arg == "--level") {
+            levelText = v;
         } else if (arg == "--size") {
             const size_t x = v.find('x');
             int w = 0, h = 0;
@@ -144,6 +159,15 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
             windowOnly = true;
             windowArg = arg;
         }
+    }
+    if (seen.count("--mode") != seen.count("--level"))
+        return fail(seen.count("--mode") ? "--level is required" : "--mode is required");
+    if (seen.count("--mode")) {
+        const int last = keys::LevelCount(out.mode) - 1;
+        if (!ParseWhole(levelText, out.level) || out.level < 0 || out.level > last)
+            return fail("--level takes a whole number from 0 to " + std::to_string(last) + ", not \"" + levelText + "\"");
+        out.hasLevel = true;
+        if (!seen.count("--scene")) out.scene = "gameplay";
     }
     if (out.headless) {
         out.fixedDt = true;

@@ -20,6 +20,10 @@ struct RunOptions {
     std::string save, script, trace, screenshot, content;
     bool hasSeed = false;
     uint32_t seed = 0;
+    // --mode M --level L: the run opens that level at once (the gameplay scene unless --scene says
+    // otherwise), written to the save as the level to play next.
+    bool hasLevel = false;
+    int mode = 0, level = 0;
     // The device clock for the run (--date, --time): it starts at that local moment and moves with
     // the frames; unset, the device clock is the system's.
     bool hasDate = false, hasTime = false;
@@ -29,6 +33,10 @@ struct RunOptions {
     bool fullscreen = false;
     bool showTriggers = false;  // trigger volumes drawn without the F3 overlay
     bool stay = false;          // the window stays open after the script's end
+    // --profile [FILE]: each frame's phases timed; the top costs printed at exit, and every frame's
+    // figures written to FILE when one is named.
+    bool profile = false;
+    std::string profileFile;
 };
 
 // A run with --until and no --frames gives up after this many frames.

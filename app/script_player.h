@@ -21,6 +21,7 @@ class Trace;
 
 class ScriptPlayer : public Service {
 public:
+    const char* ProfileName() const override { return "script"; }
     ScriptPlayer(Script script, const Trace& trace);
 
     enum class State { Running, Done, Failed };

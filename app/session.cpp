@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "level/progress_keys.h"
 #include "platform/core/engine.h"
 #include "platform/kits/ui.h"
 #include "platform/prefs/prefs.h"
@@ -62,6 +64,11 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
         if (!store_) return false;
     }
     Prefs::Use(store_.get());
+    if (options_.hasLevel) {
+        // The gameplay scene plays the saved mode's next level.
+        Prefs::SetInt(keys::kSavedMode, options_.mode);
+        Prefs::SetInt(keys::NextLevelKey(options_.mode), options_.level);
+    }
 
     world_ = std::make_unique<World>();
     World& world = *world_;
@@ -91,6 +98,7 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
         return false;
     }
     trace_->AfterFrame();
+    if (options_.profile) world.StartProfiling();  // from the first frame: the load is not a frame
     return true;
 }
 
@@ -153,6 +161,26 @@ bool GameSession::SaveKept(std::string& error) {
     for (const std::string& k : store_->Unsaved()) keys += (keys.empty() ? "" : ", ") + k;
     error = store_->path() + ": not every value could be saved (" + keys + "); see the errors above";
     return false;
+}
+
+}  // namespace bv
+
+namespace bv {
+
+bool GameSession::FinishProfile(std::ostream& report, std::string& error) {
+    if (!options_.profile || !world_) return true;
+    const std::unique_ptr<FrameProfile> profile = world_->StopProfiling();
+    if (!profile) return true;
+    report << profile->Report();
+    if (options_.profileFile.empty()) return true;
+    std::ofstream file(options_.profileFile, std::ios::binary | std::ios::trunc);
+    file << profile->Table();
+    file.close();
+    if (!file) {
+        error = options_.profileFile + ": cannot write the profile: " + std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace bv

@@ -31,6 +31,9 @@ public:
     void Frame(float dt);
     // Sends the rest of the trace on its way; false (with the reason) when it could not be written.
     bool FinishTrace(std::string& error);
+    // With --profile: prints the top costs of the frames played to `report` and writes every frame's
+    // figures to the profile's file when one is named; false (with the reason) when it cannot be written.
+    bool FinishProfile(std::ostream& report, std::string& error);
     // Writes again what the save refused during the run; false (naming the keys) when the save still
     // lacks a value: the run's exit code is then 2, even for a level won.
     bool SaveKept(std::string& error);

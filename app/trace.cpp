@@ -51,6 +51,7 @@ void AppendNumber(std::string& out, double v) {
 // effect) and just before a scene is torn down, so that no switch hides a change.
 class CheckpointWatch : public Service {
 public:
+    const char* ProfileName() const override { return "trace"; }
     CheckpointWatch(Trace& trace, std::weak_ptr<bool> alive) : trace_(trace), alive_(std::move(alive)) {}
     void EndFrame() override {
         if (!alive_.expired()) trace_.PollCheckpoints();

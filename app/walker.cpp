@@ -134,9 +134,13 @@ void Walker::Along(World& world, Vec3 heading) {
         h /= m;
         v /= m;
     }
+    Hold(world, h, v);
+}
+
+void Walker::Hold(World& world, float horizontal, float vertical) {
     InputState& in = Input::Of(world).state();
-    in.SetAxis("Horizontal", h);
-    in.SetAxis("Vertical", v);
+    in.SetAxis("Horizontal", horizontal);
+    in.SetAxis("Vertical", vertical);
     walking_ = true;
 }
 

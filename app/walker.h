@@ -25,6 +25,8 @@ public:
     Step TowardPoint(World& world, const GameObject& player, Vec3 point, float within);
     // Holds the stick this frame in a flat world direction, as seen from the main camera.
     void Along(World& world, Vec3 heading);
+    // Holds the two axes at these values this frame (the car's pedal and steering).
+    void Hold(World& world, float horizontal, float vertical);
     // Lets go of the stick (once; nothing when it is not held).
     void Stop(World& world);
     bool walking() const { return walking_; }

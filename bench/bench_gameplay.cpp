@@ -2,7 +2,8 @@
 // branch loaded and Family level 0 playing, its instruction box confirmed and the character walking
 // round in a circle on the stick. A frame is the whole game logic (everything but drawing); reports
 // heap allocations per frame ("allocs/frame"; the target is none). Also the scene's cold load: a new
-// world, the scene file read and compiled again and the walkable mesh baked again.
+// world, the scene file read and compiled again and the walkable mesh baked again. The walking frame
+// runs twice: without and with the profiler (`--profile`), whose cost is the difference.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -66,6 +67,8 @@ void BM_GameplayFrameWalking(benchmark::State& state) {
         state.SkipWithError("no instruction box to confirm in the gameplay scene");
         return;
     }
+    // Arg 1: the same frames with the profiler on (its cost is the difference; off it reads no clock).
+    if (state.range(0)) level.world->StartProfiling();
     InputState& stick = Input::Of(*level.world).state();
     float angle = 0;
     bench::RunFrames(state, [&] {
@@ -82,7 +85,7 @@ void BM_GameplayFrameWalking(benchmark::State& state) {
         state.counters["speed m/s"] = glm::length(gm->Player->transform().position() - from) / kDt;
     }
 }
-BENCHMARK(BM_GameplayFrameWalking)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameplayFrameWalking)->ArgName("profiled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_GameplayColdLoad(benchmark::State& state) {
     for (auto _ : state) {

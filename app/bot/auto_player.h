@@ -18,6 +18,7 @@ class GameManager;
 
 class AutoPlayer : public Service {
 public:
+    const char* ProfileName() const override { return "bot"; }
     AutoPlayer();
     ~AutoPlayer() override;
 

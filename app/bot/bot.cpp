@@ -155,12 +155,23 @@ void Bot::Steer(Vec3 direction) {
     steered_ = true;
 }
 
+void Bot::Pedals(float throttle, float steer) {
+    walker_.Hold(world_, steer, throttle);
+    steered_ = true;
+}
+
 void Bot::HoldButton(const char* name) {
     Input::Of(world_).state().PressButton(name);
     held_.push_back(name);
 }
 
 void Bot::TapButton(const char* name) { Input::Of(world_).state().TapButton(name); }
+
+void Bot::Strike(double pace) {
+    if (lastStrike_ >= 0 && runSeconds_ - lastStrike_ < pace) return;
+    lastStrike_ = runSeconds_;
+    TapButton("Fire1");
+}
 
 bool Bot::Drag(GameObject& from, const PointerSpot& to, double seconds, const char* what) {
     Doing(what, &from);

@@ -53,9 +53,13 @@ public:
     Walker::Step WalkToPoint(Vec3 point, float within, const char* what, const GameObject* about);
     // Holds the stick in a world direction this frame (flat; its length is ignored).
     void Steer(Vec3 direction);
+    // Holds the car's pedal (-1..1) and steering (-1 left .. 1 right) this frame.
+    void Pedals(float throttle, float steer);
     // Holds one of the game's buttons ("Fire1", "Jump", "Sprint") this frame; taps it for one frame.
     void HoldButton(const char* name);
     void TapButton(const char* name);
+    // A strike: taps "Fire1" unless the last strike was less than `pace` seconds ago.
+    void Strike(double pace);
     // A drag from an element to an element or a point over `seconds`, or a press held on an element
     // for `seconds` (to == from). False (with the reason kept for the stuck message) when the press
     // cannot reach `from`; while one is under way, `gesturing()` is true and nothing else starts.
@@ -98,6 +102,7 @@ private:
     bool steered_ = false;  // the stick was set this frame
     PointerGesture gesture_;
     double lastPress_ = -1;
+    double lastStrike_ = -1;
     std::string blocked_;                         // why the last press or gesture did not reach its element
     std::vector<const char*> held_, heldBefore_;  // the game's buttons held this frame and the last
 

@@ -31,6 +31,14 @@ std::unique_ptr<Strategy> MakeWashing();           // washing.cpp: the wound, th
 std::unique_ptr<Strategy> MakeKitchen();           // kitchen.cpp: kitchen steps, food and medicine stations
 std::unique_ptr<Strategy> MakeRoutines();          // routines.cpp: wake-up, stretch, shower, bowls
 std::unique_ptr<Strategy> MakePickups();           // pickups.cpp: bones and coins of a trail, the bone throw
+std::unique_ptr<Strategy> MakeDrive();             // drive.cpp: gets into the car and drives it
+std::unique_ptr<Strategy> MakeFight();             // fight.cpp: strikes enemies in reach, keeps health
+std::unique_ptr<Strategy> MakeCounters();          // counters.cpp: what counts toward Task_Game
+std::unique_ptr<Strategy> MakeRace();              // race.cpp: the race button, then the finish line
+std::unique_ptr<Strategy> MakeFootball();          // football.cpp: walks to the ball and kicks
+std::unique_ptr<Strategy> MakeChase();             // chase.cpp: runs after a fleeing thief or animal
+std::unique_ptr<Strategy> MakeGuide();             // guide.cpp: keeps near the guide
+std::unique_ptr<Strategy> MakeBoardCar();          // drive.cpp: walks to a car that can be entered
 std::unique_ptr<Strategy> MakeActionButton();      // checkpoints.cpp: an entered checkpoint's button
 std::unique_ptr<Strategy> MakeWalkToCheckpoint();  // checkpoints.cpp: walks into the nearest armed one
 std::unique_ptr<Strategy> MakeWaitForTask();       // checkpoints.cpp: waits for the level to go on

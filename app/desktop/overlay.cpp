@@ -201,6 +201,7 @@ void Overlay::Draw(World& world, const Trace& trace, float frameSeconds) {
                 static_cast<unsigned long long>(clock.frameCount), smoothedFrame_ * 1000.0f,
                 smoothedFrame_ > 0 ? 1.0f / smoothedFrame_ : 0.0f, clock.time, clock.timeScale);
     ImGui::Text("scene \"%s\", %zu objects", world.activeScene().name().c_str(), world.objectCount());
+    if (const FrameProfile* profile = world.profile()) Costs(*profile);
     if (ImGui::CollapsingHeader("Hierarchy", ImGuiTreeNodeFlags_DefaultOpen)) {
         ImGui::BeginChild("hierarchy", ImVec2(0, 200), true);
         for (GameObject* root : world.RootObjects()) Hierarchy(*root);
@@ -217,6 +218,29 @@ void Overlay::Draw(World& world, const Trace& trace, float frameSeconds) {
         ImGui::EndChild();
     }
     ImGui::End();
+}
+
+// The last frames' times as a graph, and the five costliest phases over them.
+void Overlay::Costs(const FrameProfile& profile) {
+    constexpr size_t kFrames = 240;
+    const std::vector<float>& times = profile.frameTimes();
+    const size_t n = std::min(kFrames, times.size());
+    if (n == 0) return;
+    const size_t from = times.size() - n;
+    graph_.resize(n);
+    float worst = 0;
+    for (size_t i = 0; i < n; ++i) worst = std::max(worst, graph_[i] = times[from + i] * 1000.0f);
+    ImGui::PlotLines("##frames", graph_.data(), static_cast<int>(n), 0, "game logic, ms per frame", 0.0f,
+                     std::max(worst, 1.0f), ImVec2(0, 60));
+    top_.clear();
+    for (const FrameProfile::Phase& p : profile.phases()) {
+        double sum = 0;
+        for (size_t i = from; i < p.frames.size(); ++i) sum += p.frames[i];
+        top_.push_back({&p, sum / double(n)});
+    }
+    std::sort(top_.begin(), top_.end(), [](const Cost& a, const Cost& b) { return a.mean > b.mean; });
+    for (size_t i = 0; i < top_.size() && i < 5; ++i)
+        ImGui::Text("%8.1f us  %s", top_[i].mean * 1e6, top_[i].phase->name.c_str());
 }
 
 }  // namespace bv

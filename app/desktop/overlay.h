@@ -1,7 +1,10 @@
 // The desktop player's own windows: the key bindings (F1) and the debug overlay (F3): frame time, the
-// scene, the hierarchy with active flags, the selected object's components and fields, and the last
+// scene, a graph of the last frames' times with the five costliest phases, the hierarchy with active flags, the selected object's components and fields, and the last
 // lines of the trace.
 #pragma once
+#include <vector>
+
+#include "platform/core/profile.h"
 #include "platform/core/ref.h"
 
 namespace bv {
@@ -21,8 +24,15 @@ public:
 private:
     void Hierarchy(GameObject& go);
     void Inspector(GameObject& go);
+    void Costs(const FrameProfile& profile);
     Ref<GameObject> selected_;
     float smoothedFrame_ = 0;
+    struct Cost {
+        const FrameProfile::Phase* phase;
+        double mean;
+    };
+    std::vector<float> graph_;
+    std::vector<Cost> top_;
 };
 
 // The bindings shown on F1 and in the README.

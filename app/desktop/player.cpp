@@ -499,6 +499,11 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
             std::string message;
             const GameSession::Outcome outcome = session.Check(message);
 
+            // The F3 overlay shows the frame's costs live: profiling runs while it is open.
+            if (overlay.showDebug && !world.profile()) world.StartProfiling();
+            if (!overlay.showDebug && !options.profile && world.profile()) world.StopProfiling();
+            if (!options.profile && world.profile() && world.profile()->frames() > 36000) world.StartProfiling();  // F3 only: 10 min kept
+            const FrameProfile::Ticks drawStart = FrameProfile::Now();
             sceneView.showTriggers = options.showTriggers || overlay.showDebug;
             sceneView.Draw(world, dw, dh);
             ImGui_ImplOpenGL3_NewFrame();
@@ -508,6 +513,9 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
             overlay.Draw(world, session.trace(), real);
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            // Drawing comes after the world's frame: it is counted in the next frame's record.
+            if (FrameProfile* profile = world.profile())
+                profile->Add(profile->Slot("drawing"), FrameProfile::Now() - drawStart);
 
             for (const std::string& file : shots) {
                 if (WritePng(file, ReadFrame(dw, dh), error)) continue;
@@ -532,6 +540,10 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
                 const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
                 if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
             }
+        }
+        if (!session.FinishProfile(err, error)) {
+            err << name << ": " << error << "\n";
+            code = 2;
         }
         if (code == 0 && (!session.FinishTrace(error) || !session.SaveKept(error))) {
             err << name << ": " << error << "\n";

@@ -343,7 +343,10 @@ void GameManager::ApplyLevelProps() {
     }
     if (ID == 0) SetCarCollider(false), SetShown(door_pet, false);
     if (ID == 6) {
-        SetShown(doginhand, true);
+        // The dog in someone's arms only fits a level played by a person; in a level played as the
+        // dog it would be a second copy of the player (docs/behaviour-notes.md).
+        const int slot = Prefs::GetInt(keys::kGotoPlayer);
+        if (slot == kHumanA || slot == kHumanB) SetShown(doginhand, true);
         if (auto* spawn = EntryAt(PlayerSpawnPosition, 6, "GameManager.PlayerSpawnPosition")) SetShown(*spawn, true);
     }
     if (ID == 15) {

@@ -144,12 +144,19 @@ void RaceResult::DogWins(GameObject& dog) {
     WinLevel();
     Instantiate(SuccesParticles, dog.transform().position(), dog.transform().rotation());
     if (auto* mover = dog.GetComponent<Player_Gravity_Move>()) mover->autoWalk = false;
-    if (Oppenent) {
-        if (auto* a = CharacterAnimator(Oppenent.get())) a->Play("idl");
-        StopRunner(Oppenent.get(), true);
-        if (auto* a = CharacterAnimator(Oppenent.get())) a->SetBool("run", false);
-    }
+    // The park race runs three dogs: the ones of `Oppenent1` stop with the lead runner
+    // (docs/behaviour-notes.md).
+    for (const Ref<GameObject>& runner : Oppenent1)
+        if (runner != Oppenent) StopOpponent(runner.get());
+    StopOpponent(Oppenent.get());
     world().Destroy(&gameObject());
+}
+
+void RaceResult::StopOpponent(GameObject* runner) {
+    if (!runner) return;
+    if (auto* a = CharacterAnimator(runner)) a->Play("idl");
+    StopRunner(runner, true);
+    if (auto* a = CharacterAnimator(runner)) a->SetBool("run", false);
 }
 
 void RaceResult::OpponentWins(GameObject& opponent) {

@@ -56,7 +56,7 @@ public:
     Ref<GameObject> Particle;
     Ref<GameObject> Oppenent;
     Original SuccesParticles;
-    std::vector<Ref<GameObject>> Oppenent1;                   // not read
+    std::vector<Ref<GameObject>> Oppenent1;                   // the other runners, stopped with `Oppenent`
     AssetRef<AnimationClip> EatingOpponent, PlayerShowOff;  // not read
 
     void OnTriggerEnter(Collider& other) override;
@@ -68,6 +68,7 @@ public:
 
 private:
     void DogWins(GameObject& dog);
+    void StopOpponent(GameObject* runner);
     void OpponentWins(GameObject& opponent);
     void Goal(GameObject& ball);
     void CloseLine();

@@ -298,6 +298,30 @@ TEST_F(Runner, UntilEndsTheRunOrFailsAfterItsLimit) {
         << r.err;
 }
 
+TEST_F(Runner, ProfileNamesTheCostsOfEveryFrameAndWritesThemWhenAsked) {
+    Result r = Run(Headless({"--frames", "40", "--profile", dir_.File("p.tsv")}));
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const char* line : {"profile of 40 frames", "the whole frame", "AppProbe.Update", "physics"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << " in\n" << r.err;
+    std::ifstream file(dir_.File("p.tsv"));
+    std::string header, row;
+    std::getline(file, header);
+    EXPECT_EQ(header.rfind("frame\tframe_us\t", 0), 0u) << header;
+    EXPECT_NE(header.find("AppProbe.Update"), std::string::npos) << header;
+    int rows = 0;
+    while (std::getline(file, row)) ++rows;
+    EXPECT_EQ(rows, 40);
+
+    // Without --profile nothing is timed; with it and no file, only the report.
+    r = Run(Headless({"--frames", "5"}));
+    EXPECT_EQ(r.err.find("profile of"), std::string::npos) << r.err;
+    r = Run(Headless({"--profile", "--frames", "5"}));
+    EXPECT_NE(r.err.find("profile of 5 frames"), std::string::npos) << r.err;
+    r = Run(Headless({"--frames", "5", "--profile", dir_.File("no/such/dir/p.tsv")}));
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("p.tsv: cannot write the profile"), std::string::npos) << r.err;
+}
+
 TEST_F(Runner, DateAndTimeSetTheDeviceClockWhichMovesWithTheFrames) {
     auto clockRun = [&](std::vector<std::string> more) {
         std::vector<std::string> args = {"run", "--headless", "--content", content_, "--scene", "clock", "--save", save_};

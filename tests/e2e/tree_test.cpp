@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/program_run.h"
+#include "tree.h"
+#include "platform/kits/ui.h"
 #include "e2e/content_guard.h"
 
 namespace bv {
@@ -29,7 +31,7 @@ TEST_F(Tree, ListsTheSceneAsLoadedWithReferencesAsPaths) {
         // The level branch is off until the level controller's first frame; its step is on in it.
         R"({"path": "Levels/Family/00", "tag": "Untagged", "active": false, "activeInHierarchy": false)",
         R"({"path": "Levels/Family/00/Lead", "tag": "Untagged", "active": true, "activeInHierarchy": false)",
-        R"({"path": "Wall", "tag": "Wall")",
+        R"({"path": "Wall", "tag": "Wall", "active": true, "activeInHierarchy": true, "position": [0, 1, 4], "heading": 0,)",
         // Object, component and list references; a record list; a binding.
         R"("NextParticle": "Levels/Family/00/Talk")",
         R"("ActionButton": "HUD/Action")",
@@ -42,12 +44,28 @@ TEST_F(Tree, ListsTheSceneAsLoadedWithReferencesAsPaths) {
 
     const auto text = RunTree({});
     ASSERT_EQ(text.code, 0) << text.err;
-    ExpectHolds(text.out, {"\nLevels/Family/00  inactive\n", "\nLevels/Family/00/Lead  inactive in hierarchy\n  BoxCollider\n",
-                           "\nWall  tag Wall\n", "    NextParticle: \"Levels/Family/00/Talk\"\n"});
+    ExpectHolds(text.out, {"\nLevels/Family/00  at [0, 0, 0]  heading 0  inactive\n",
+                           "\nLevels/Family/00/Lead  at [0, 1, 7]  heading 0  inactive in hierarchy\n  BoxCollider\n",
+                           "\nWall  at [0, 1, 4]  heading 0  tag Wall\n", "    NextParticle: \"Levels/Family/00/Talk\"\n"});
 
     // After the first frame the saved level's branch is on.
     const auto played = RunTree({"--frames", "1"});
-    ExpectHolds(played.out, {"\nLevels/Family/00\n", "\nLevels/Family/01  inactive\n"});
+    ExpectHolds(played.out, {"\nLevels/Family/00  at [0, 0, 0]  heading 0\n", "\nLevels/Family/01  at [0, 0, 0]  heading 0  inactive\n"});
+}
+
+TEST(TreeText, GivesWorldPositionsAndCompassHeadingsButNoneForUiElements) {
+    World world;
+    GameObject* parent = world.CreateObject("Gate");
+    parent->transform().SetPosition({1, 0, 0});
+    parent->transform().SetRotation(AngleAxis(90, kUp));
+    GameObject* child = world.CreateObject("Post", parent);
+    child->transform().localPosition = {0, 0, 2};
+    child->transform().localRotation = AngleAxis(90, kUp);
+    GameObject* back = world.CreateObject("Back", parent);
+    back->transform().localRotation = AngleAxis(-135, kUp);
+    world.CreateObject("Label")->AddComponent<RectTransform>();
+    ExpectHolds(TreeText(world), {"Gate  at [1, 0, 0]  heading 90\n", "Gate/Post  at [3, 0, 0]  heading 180\n",
+                                  "Gate/Back  at [1, 0, 0]  heading 315\n", "\nLabel\n"});
 }
 
 TEST_F(Tree, RefusesWhatItCannotShow) {

@@ -217,13 +217,17 @@ TEST(LevelStart, CarPlacementAndPropsPerLevel) {
     }
 }
 
-TEST(LevelStart, LevelSixShowsTheDogInHandAndItsSpawnPoint) {
-    LevelWorld w;
-    w.Select(2, 6);
-    w.Start();
-    EXPECT_TRUE(w.Shown("doginhand"));
-    EXPECT_TRUE(w.Shown("Spawns/Spawn6"));
-    EXPECT_FALSE(w.Shown("Spawns/Spawn5"));
+TEST(LevelStart, LevelSixShowsItsSpawnPointAndTheDogInHandOnlyToAPerson) {
+    // Family 6 is played by a person, Training 6 and Adventure 6 by the dog itself.
+    for (auto [mode, inHand] : {std::pair{0, true}, std::pair{1, false}, std::pair{2, false}}) {
+        SCOPED_TRACE(mode);
+        LevelWorld w;
+        w.Select(mode, 6);
+        w.Start();
+        EXPECT_EQ(w.Shown("doginhand"), inHand);
+        EXPECT_TRUE(w.Shown("Spawns/Spawn6"));
+        EXPECT_FALSE(w.Shown("Spawns/Spawn5"));
+    }
 }
 
 TEST(LevelStart, LevelFifteenSwapsTheDogsAnimationsAndRaisesTheSlope) {

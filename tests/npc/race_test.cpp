@@ -58,6 +58,28 @@ TEST(Race, DogFirstWinsAndStopsTheOpponent) {
     EXPECT_FALSE(w.Failed());
 }
 
+TEST(Race, TheDogsWinStopsEveryRunnerOfTheField) {
+    // The park race has a lead runner and two more in `Oppenent1`; the win stops all three.
+    Track w;
+    w.Build();
+    GameObject* others[] = {w.Walker("second", {3, 0, 0}, NpcController("npc")), w.Walker("third", {4, 0, 0}, NpcController("npc"))};
+    for (GameObject* o : others) {
+        o->tag = "Cane";
+        o->AddComponent<Patrol>();
+        w.line->Oppenent1.push_back(o);
+    }
+    w.line->Oppenent1.push_back(w.opponent);  // the lead listed again is stopped once
+    w.dog->transform().SetPosition({0, 1, 30});
+    w.Step();
+    EXPECT_TRUE(w.gm->levelWon());
+    for (GameObject* o : {others[0], others[1], w.opponent}) {
+        SCOPED_TRACE(o->name);
+        EXPECT_FALSE(o->GetComponent<NavMeshAgent>()->enabled());
+        EXPECT_FALSE(o->GetComponent<Patrol>()->enabled());
+        EXPECT_EQ(o->GetComponent<Animator>()->currentState(), "idl");
+    }
+}
+
 TEST(Race, OpponentFirstFailsAndTheDogsLaterArrivalChangesNothing) {
     Track w;
     w.Build();

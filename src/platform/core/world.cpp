@@ -118,22 +118,70 @@ void World::Step(float realDeltaTime) {
     clock_.time += clock_.deltaTime;
     clock_.unscaledTime += real;
     const float frameDelta = clock_.deltaTime;
+    const FrameProfile::Ticks frameStart = profile_ ? FrameProfile::Now() : 0;
 
     ForEachService([](Service& s) { s.SampleInput(); });
-    RunStartPass();
+    Phase(startSlot_, "first-frame hooks", [this] { RunStartPass(); });
     RunFixedSteps(frameDelta);
-    RunStartPass();
+    Phase(startSlot_, "first-frame hooks", [this] { RunStartPass(); });
 
-    updates_->ForEach([this](Component* c) { Guard(*c, "Update", [c] { c->Update(); }); });
+    Dispatch(*updates_, "Update", [this](Component* c) { Guard(*c, "Update", [c] { c->Update(); }); });
     ForEachService([](Service& s) { s.AfterUpdate(); });
-    RunCalls();
-    ResumeSequences();
-    lateUpdates_->ForEach([this](Component* c) { Guard(*c, "LateUpdate", [c] { c->LateUpdate(); }); });
+    Phase(callsSlot_, "delayed calls", [this] { RunCalls(); });
+    Phase(sequencesSlot_, "sequences", [this] { ResumeSequences(); });
+    Dispatch(*lateUpdates_, "LateUpdate", [this](Component* c) { Guard(*c, "LateUpdate", [c] { c->LateUpdate(); }); });
     ForEachService([](Service& s) { s.Draw(); });
-    RunEndOfFrame();
+    Phase(endOfFrameSlot_, "end-of-frame waits", [this] { RunEndOfFrame(); });
     ForEachService([](Service& s) { s.EndFrame(); });
-    ProcessDestroyQueue();
-    ProcessSceneLoad();
+    Phase(destroySlot_, "destruction", [this] { ProcessDestroyQueue(); });
+    Phase(loadSlot_, "scene loading", [this] { ProcessSceneLoad(); });
+    if (profile_) profile_->EndFrame(FrameProfile::Now() - frameStart);
+}
+
+// ---- profiling ---------------------------------------------------------------------------------
+
+void World::StartProfiling() {
+    profile_ = std::make_unique<FrameProfile>();
+    classSlots_.clear();
+    startSlot_ = callsSlot_ = sequencesSlot_ = endOfFrameSlot_ = destroySlot_ = loadSlot_ = -1;
+    for (auto& s : services_) s->profileSlot_ = -1;
+}
+
+std::unique_ptr<FrameProfile> World::StopProfiling() { return std::move(profile_); }
+
+int World::ClassSlot(const ClassInfoBase* c, const char* hook) {
+    for (const ClassSlotKey& k : classSlots_)
+        if (k.c == c && k.hook == hook) return k.slot;
+    const int slot = profile_->Slot(c->name + "." + hook);
+    classSlots_.push_back({c, hook, slot});
+    return slot;
+}
+
+template <class F>
+void World::Phase(int& slot, const char* name, F&& f) {
+    if (!profile_) return f();
+    if (slot < 0) slot = profile_->Slot(name);
+    const FrameProfile::Ticks from = FrameProfile::Now();
+    f();
+    // The phase may have stopped the profile (a script's last step); then there is nothing to add to.
+    if (profile_) profile_->Add(slot, FrameProfile::Now() - from);
+}
+
+template <class F>
+void World::Dispatch(DispatchList& list, const char* hook, F&& f) {
+    if (!profile_) return list.ForEach(f);
+    const ClassInfoBase* run = nullptr;
+    FrameProfile::Ticks since = FrameProfile::Now();
+    list.ForEach([&](Component* c) {
+        if (c->class_ != run) {
+            const FrameProfile::Ticks now = FrameProfile::Now();
+            if (run && profile_) profile_->Add(ClassSlot(run, hook), now - since);
+            run = c->class_;
+            since = now;
+        }
+        f(c);
+    });
+    if (run && profile_) profile_->Add(ClassSlot(run, hook), FrameProfile::Now() - since);
 }
 
 // First-frame passes before each step's hooks and before its physics: a component armed by the
@@ -147,12 +195,12 @@ void World::RunFixedSteps(float frameDelta) {
             fixedAccumulator_ = 0;  // a frame far too long: drop the backlog rather than spiral
             break;
         }
-        if (steps > 0) RunStartPass();
+        if (steps > 0) Phase(startSlot_, "first-frame hooks", [this] { RunStartPass(); });
         fixedAccumulator_ -= fixedDt;
         clock_.inFixedStep = true;
         clock_.deltaTime = clock_.fixedDeltaTime;
-        fixedUpdates_->ForEach([this](Component* c) { Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
-        RunStartPass();
+        Dispatch(*fixedUpdates_, "FixedUpdate", [this](Component* c) { Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+        Phase(startSlot_, "first-frame hooks", [this] { RunStartPass(); });
         ForEachService([this](Service& s) { s.FixedStep(clock_.fixedDeltaTime); });
         ForEachService([](Service& s) { s.AfterFixedStep(); });
         clock_.inFixedStep = false;

@@ -25,6 +25,7 @@
 #include "platform/core/boundary.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/core/profile.h"
 #include "platform/core/sequence.h"
 #include "platform/core/slot_table.h"
 
@@ -56,11 +57,14 @@ public:
     // The active scene is about to be torn down for another.
     virtual void BeforeSceneSwitch() {}
     virtual void AfterSceneSwitch() {}
+    // The name its steps are profiled under ("physics", "navigation", "UI", ...).
+    virtual const char* ProfileName() const { return "other services"; }
     World& world() const { return *world_; }
 
 private:
     friend class World;
     World* world_ = nullptr;
+    int profileSlot_ = -1;
 };
 
 class Scene {
@@ -147,6 +151,13 @@ public:
     // Removes a scene-loaded, time-scale or active listener by the id it was added with.
     void RemoveListener(int id);
 
+    // ---- profiling (profile.h): off unless started; then every frame is recorded until it stops
+    void StartProfiling();
+    // The recorded frames, handed over; profiling is off again.
+    std::unique_ptr<FrameProfile> StopProfiling();
+    FrameProfile* profile() { return profile_.get(); }
+    const FrameProfile* profile() const { return profile_.get(); }
+
     // ---- services
     template <class T, class... A> T& AddService(A&&... args);
     template <class T> T* GetService() const;
@@ -209,8 +220,15 @@ private:
     void RemoveRoot(GameObject* go);
     template <class F>
     void ForEachService(F&& f) {
+        if (profile_) return ProfileServices(f);
         for (size_t i = 0; i < services_.size(); ++i) f(*services_[i]);  // by index: a hook may add one
     }
+    template <class F> void ProfileServices(F& f);
+    // A hook's dispatch list, timed by runs of one class while profiling.
+    template <class F> void Dispatch(DispatchList& list, const char* hook, F&& f);
+    // Times `f` as the named phase while profiling.
+    template <class F> void Phase(int& slot, const char* name, F&& f);
+    int ClassSlot(const ClassInfoBase* c, const char* hook);
     // The frame number as stored with pending work (it wraps after years of frames, harmlessly).
     uint32_t Frame() const { return static_cast<uint32_t>(clock_.frameCount); }
 
@@ -242,6 +260,15 @@ private:
     std::vector<std::type_index> serviceTypes_;
 
     std::unique_ptr<DispatchList> updates_, lateUpdates_, fixedUpdates_;
+    std::unique_ptr<FrameProfile> profile_;
+    struct ClassSlotKey {
+        const ClassInfoBase* c;
+        const char* hook;
+        int slot;
+    };
+    std::vector<ClassSlotKey> classSlots_;
+    int startSlot_ = -1, callsSlot_ = -1, sequencesSlot_ = -1, endOfFrameSlot_ = -1, destroySlot_ = -1,
+        loadSlot_ = -1;
     std::vector<Ref<Component>> startQueue_, startBatch_;
     uint32_t activationCounter_ = 0;
     std::vector<GameObject*> walk_;  // children being (de)activated: a stack of snapshots
@@ -311,6 +338,20 @@ T* World::GetService() const {
 template <class F>
 bool World::Guard(Component& c, const char* what, F&& f) {
     return Guarded(f, [&] { return c.className() + "." + what + " on '" + c.gameObject().name + "'"; });
+}
+
+template <class F>
+void World::ProfileServices(F& f) {
+    FrameProfile::Ticks from = FrameProfile::Now();  // one reading between two services
+    for (size_t i = 0; i < services_.size(); ++i) {
+        Service& s = *services_[i];
+        f(s);
+        if (!profile_) return;
+        if (s.profileSlot_ < 0) s.profileSlot_ = profile_->Slot(s.ProfileName());
+        const FrameProfile::Ticks to = FrameProfile::Now();
+        profile_->Add(s.profileSlot_, to - from);
+        from = to;
+    }
 }
 
 }  // namespace bv

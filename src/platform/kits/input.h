@@ -19,6 +19,7 @@ namespace bv {
 
 class Input : public Service {
 public:
+    const char* ProfileName() const override { return "input"; }
     InputState& state() { return state_; }
     const InputState& state() const { return state_; }
 

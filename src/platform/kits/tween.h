@@ -67,6 +67,7 @@ private:
 
 class TweenService : public Service {
 public:
+    const char* ProfileName() const override { return "tweens"; }
     TweenService();
     ~TweenService() override;
 

@@ -294,6 +294,7 @@ struct DrawItem {
 // every-frame hooks). Pointer sources (the script, SDL mouse and touch) call Pointer*.
 class UI : public Service {
 public:
+    const char* ProfileName() const override { return "UI"; }
     UI();
 
     // The world's UI, added on first use. Add it when the world is set up: services must not be

@@ -30,6 +30,7 @@ public:
 
 class Navigation : public Service {
 public:
+    const char* ProfileName() const override { return "navigation"; }
     Navigation();
     ~Navigation() override;
     // The world's navigation service, added if missing.

@@ -35,6 +35,7 @@ struct RaycastHit {
 
 class Physics : public Service {
 public:
+    const char* ProfileName() const override { return "physics"; }
     explicit Physics(Vec3 gravity = {0, -9.81f, 0});
     ~Physics() override;
 

@@ -47,6 +47,7 @@ private:
 
 class SceneLoader : public Service {
 public:
+    const char* ProfileName() const override { return "scene loading"; }
     SceneLoader();
     ~SceneLoader() override;
 

@@ -34,6 +34,7 @@ public:
 // the game is paused.
 class MainThreadService : public Service {
 public:
+    const char* ProfileName() const override { return "main-thread queue"; }
     void AfterUpdate() override;
 };
 

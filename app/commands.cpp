@@ -119,13 +119,24 @@ int Validate(const std::vector<std::string>& given, const Context& c) {
         return 2;
     }
     std::vector<std::string> names;
-    for (const std::string& a : args) {
+    std::string level;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--level" && i + 1 < args.size()) {
+            level = args[++i];
+            continue;
+        }
         if (a.starts_with("-")) {
             c.err << "barkvale validate: unknown option \"" << a << "\"; see barkvale validate --help\n";
             return 2;
         }
         names.push_back(a);
     }
+    if (!level.empty() && names.size() > 1) {
+        c.err << "barkvale validate: --level checks one level of one gameplay scene; see barkvale validate --help\n";
+        return 2;
+    }
+    if (!level.empty() && names.empty()) names.push_back("gameplay");
     std::vector<std::string> tried;
     const std::string dir = FindContentDir(content, names.empty() ? std::string() : names[0], tried);
     if (dir.empty()) {
@@ -142,6 +153,7 @@ int Validate(const std::vector<std::string>& given, const Context& c) {
             return 2;
         }
     }
+    if (!level.empty()) return ValidateLevel(level, names[0], c.out, c.err);
     return RunValidateTool(names, c.out, c.err);
 }
 

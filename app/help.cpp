@@ -39,6 +39,12 @@ constexpr const char* kRunOptions =
     "                       (default: the system clock)\n"
     "  --time HH:MM         the device clock's time of day (default: the system clock; 12:00 when\n"
     "                       only --date is given)\n"
+    "  --ads SETTINGS       how the simulated ads and consent step answer, comma-separated:\n"
+    "                       fill=yes|no|RATE, load=fails, show=fails, close=early,\n"
+    "                       consent=unknown|required|not-required|obtained, answer=obtained|refused,\n"
+    "                       consent-update=fails, consent-form=fails, privacy-form=fails,\n"
+    "                       privacy=required|not-required, second=no-fill|fails|unsupported, offline\n"
+    "                       (default: every ad fills, no consent needed; docs/scripts.md)\n"
     "  --content DIR        the content folder (default: see below)\n"
     "  --profile [FILE]     times each phase of every frame (hooks by component class, physics,\n"
     "                       navigation, UI, ...), prints the top costs at exit and writes each\n"
@@ -93,13 +99,16 @@ std::string ComponentsHelp() {
 
 std::string ValidateHelp() {
     return std::string(
-               "usage: barkvale validate [--content DIR] [SCENE|FILE ...]\n"
+               "usage: barkvale validate [--content DIR] [--level MODE/LEVEL] [SCENE|FILE ...]\n"
                "Checks scene files without running them and prints every error as\n"
                "FILE:LINE:COLUMN: field: message. With no scene named, checks every scene, every file\n"
-               "no scene includes and every template.\n"
+               "no scene includes and every template. A level file is checked with the scene that\n"
+               "gathers it: its chain of steps, and what the level flow does at its index.\n"
                "\n"
                "options:\n"
                "  --content DIR        the content folder (default: see below)\n"
+               "  --level MODE/LEVEL   only the findings on one level's file (Family/3, training/12, 2/0),\n"
+               "                       in the gameplay scene (or the one scene named)\n"
                "  -h, --help           this text\n") +
            kFooter;
 }

@@ -298,6 +298,54 @@ void PrintJson(const std::vector<Row>& rows, const std::vector<SceneError>& scen
 
 }  // namespace
 
+bool ParseLevelSpec(const std::string& spec, int& mode, int& index) {
+    const size_t slash = spec.find('/');
+    if (slash == std::string::npos) return false;
+    const std::string m = spec.substr(0, slash), l = spec.substr(slash + 1);
+    mode = -1;
+    for (int k = 0; k < 3; ++k) {
+        std::string lower = kLevelModes[k];
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        if (m == kLevelModes[k] || m == lower || m == std::to_string(k)) mode = k;
+    }
+    if (mode < 0 || l.empty() || l.size() > 2 || !std::all_of(l.begin(), l.end(), ::isdigit)) return false;
+    index = std::stoi(l);
+    return index < keys::LevelCount(mode);
+}
+
+int ValidateLevel(const std::string& spec, const std::string& sceneName, std::ostream& out, std::ostream& err) {
+    int mode = 0, index = 0;
+    if (!ParseLevelSpec(spec, mode, index)) {
+        err << "barkvale validate: --level takes MODE/LEVEL (Family/3, training/12, 2/0), not \"" << spec << "\"\n";
+        return 2;
+    }
+    std::vector<SceneError> sceneErrors;
+    const std::vector<Row> rows = ListLevels(SceneFiles::SceneFile(sceneName), sceneErrors);
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.mode == mode && r.index == index; });
+    char name[32];
+    std::snprintf(name, sizeof name, "%s %02d", kLevelModes[mode], index);
+    std::vector<SceneError> shown;
+    for (const SceneError& e : sceneErrors)
+        if (!e.warning) shown.push_back(e);  // the scene's own errors stop this level too
+    if (it != rows.end()) shown.insert(shown.end(), it->findings.begin(), it->findings.end());
+    for (const SceneError& e : shown) {
+        SceneError s = e;
+        s.file = Shown(e.file);
+        out << s.ToString() << "\n";
+    }
+    if (it == rows.end()) {
+        err << "validate: " << name << " has no level file in \"" << sceneName << "\"\n";
+        return 1;
+    }
+    const size_t warnings = static_cast<size_t>(std::count_if(shown.begin(), shown.end(), [](const SceneError& e) { return e.warning; }));
+    const size_t errors = shown.size() - warnings;
+    err << "validate: " << name << " (" << Shown(it->file) << "), " << (errors ? std::to_string(errors) : "no")
+        << (errors == 1 ? " error" : " errors");
+    if (warnings) err << ", " << warnings << (warnings == 1 ? " warning" : " warnings");
+    err << "\n";
+    return errors ? 1 : 0;
+}
+
 int RunLevels(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::string prefix = "barkvale levels: ";
     bool json = false, play = true;

@@ -10,5 +10,8 @@ namespace bv {
 // Exit 0 when every level validates and is won, 1 otherwise, 2 for a bad command line or content.
 int RunLevels(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 std::string LevelsHelp();
+// `barkvale validate --level MODE/LEVEL`: validate's findings on one level's file (and the scene's own
+// errors, which stop it too). The content folder is set already.
+int ValidateLevel(const std::string& spec, const std::string& scene, std::ostream& out, std::ostream& err);
 
 }  // namespace bv

@@ -83,7 +83,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
         }
         static const std::set<std::string> valued = {"--scene", "--save",  "--script", "--trace",      "--frames",
                                                       "--until", "--dt",    "--seed",   "--screenshot", "--size",
-                                                      "--content", "--date",  "--time",   "--mode",       "--level"};
+                                                      "--content", "--date",  "--time",   "--mode",       "--level",
+                                                      "--ads"};
         if (!valued.count(arg)) {
             error = arg.starts_with("-") ? "unknown option \"" + arg + "\"" : "unexpected argument \"" + arg + "\"";
             return false;
@@ -147,6 +148,9 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
                             "\"");
         } else if (arg == "--level") {
             levelText = v;
+        } else if (arg == "--ads") {
+            if (!ParseAdsOption(v, out.ads, error)) return false;
+            out.hasAds = true;
         } else if (arg == "--size") {
             const size_t x = v.find('x');
             int w = 0, h = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads_option.h"
 #include "condition.h"
 
 namespace bv {
@@ -24,6 +25,9 @@ struct RunOptions {
     // otherwise), written to the save as the level to play next.
     bool hasLevel = false;
     int mode = 0, level = 0;
+    // --ads: the simulated ad network's and consent step's behaviour (ads_option.h).
+    bool hasAds = false;
+    AdsOption ads;
     // The device clock for the run (--date, --time): it starts at that local moment and moves with
     // the frames; unset, the device clock is the system's.
     bool hasDate = false, hasTime = false;

@@ -18,7 +18,7 @@ namespace {
 using yaml::Node;
 
 constexpr const char* kActions =
-    "wait, wait until, hold, release, tap, press, click, drag, hold on, walk to, expect, screenshot";
+    "wait, wait until, hold, release, tap, press, click, drag, hold on, pointer, look, walk to, expect, app, screenshot";
 constexpr size_t kMaxScriptBytes = 4 << 20;
 
 struct StepError {
@@ -140,7 +140,7 @@ void ReadStep(const Node& node, ScriptStep& step) {
             holdFor.emplace(kv.second);
         } else if (key == "wait" || key == "wait until" || key == "hold" || key == "release" || key == "tap" ||
                    key == "press" || key == "click" || key == "drag" || key == "hold on" || key == "walk to" ||
-                   key == "expect" || key == "screenshot") {
+                   key == "expect" || key == "screenshot" || key == "app" || key == "pointer" || key == "look") {
             if (!action.empty()) throw StepError{"one action per step, this one has \"" + action + "\" and \"" + key + "\""};
             action = key;
             value.emplace(kv.second);
@@ -252,6 +252,26 @@ void ReadStep(const Node& node, ScriptStep& step) {
                 step.within = static_cast<float>(r);
             }
         }
+    } else if (action == "app") {
+        if (words.size() != 1 || (words[0] != "background" && words[0] != "foreground"))
+            throw StepError{"app: expected \"background\" or \"foreground\""};
+        step.kind = ScriptStep::Kind::App;
+        step.name = words[0];
+    } else if (action == "pointer") {
+        double x = 0, y = 0;
+        if (words.size() != 3 || (words[0] != "down" && words[0] != "move" && words[0] != "up") ||
+            !ParseNumber(words[1], x) || !ParseNumber(words[2], y))
+            throw StepError{"pointer: expected \"down X Y\", \"move X Y\" or \"up X Y\" in screen pixels"};
+        step.kind = ScriptStep::Kind::Pointer;
+        step.name = words[0];
+        step.to.isPoint = true;
+        step.to.point = Vec2(static_cast<float>(x), static_cast<float>(y));
+    } else if (action == "look") {
+        double x = 0, y = 0;
+        if (words.size() != 2 || !ParseNumber(words[0], x) || !ParseNumber(words[1], y))
+            throw StepError{"look: expected \"DX DY\", this frame's turn of Mouse X and Mouse Y"};
+        step.kind = ScriptStep::Kind::Look;
+        step.to.point = Vec2(static_cast<float>(x), static_cast<float>(y));
     } else if (action == "press") {
         if (words.size() != 1) throw StepError{"press: expected one key name"};
         step.kind = ScriptStep::Kind::PressKey;

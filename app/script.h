@@ -18,6 +18,12 @@
 //                               (default 0.5)
 //   - hold on: HUD/Gas          a press held on an object or a screen point...
 //     for: 2                    ...this many seconds (default 1), then let go
+//   - pointer: down 640 360     the pointer pressed, moved or let go at a screen point, this frame
+//                               (what `play --record` writes for the mouse and touches)
+//   - look: 0.12 -0.03          this frame's turn of the look axes (Mouse X, Mouse Y), as a mouse
+//                               drag on the scene gives it
+//   - app: background           the game goes to the background (the window minimised), or
+//                               `app: foreground` comes back (the app-open ad may show)
 //   - walk to: Level/Door       steers the character tagged Player toward the object until it is
 //     timeout: 30               inside the object's trigger (or `within` metres of it, default 1)
 //   - expect: pref PlayerCoins == 100    a condition that must hold now, else the run fails
@@ -45,7 +51,7 @@ struct ScriptSpot {
 struct ScriptStep {
     enum class Kind {
         WaitSeconds, WaitFrames, WaitUntil, HoldAxis, HoldButton, HoldKey, Release, ReleaseKey, ReleaseAll,
-        TapButton, PressKey, Click, Drag, HoldOn, WalkTo, Expect, Screenshot
+        TapButton, PressKey, Click, Drag, HoldOn, Pointer, Look, WalkTo, Expect, App, Screenshot
     };
     Kind kind = Kind::WaitSeconds;
     int line = 0;        // 1-based line of the step in its file

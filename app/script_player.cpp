@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/kits/input.h"
 #include "platform/kits/ui.h"
+#include "platform/services/application.h"
 #include "trace.h"
 
 namespace bv {
@@ -126,6 +127,18 @@ bool ScriptPlayer::Play(const ScriptStep& step) {
         }
         case K::Drag:
         case K::HoldOn: return Gesture(step);
+        case K::Pointer: {
+            UI& ui = UI::Of(world());
+            if (step.name == "down") ui.PointerDown(step.to.point);
+            else if (step.name == "move") ui.PointerMove(step.to.point);
+            else ui.PointerUp(step.to.point);
+            return true;
+        }
+        case K::Look:
+            in.AddAxisDelta("Mouse X", step.to.point.x);
+            in.AddAxisDelta("Mouse Y", step.to.point.y);
+            return true;
+        case K::App: Application::SimulatePause(step.name == "background"); return true;
         case K::WalkTo: return WalkTo(step);
         case K::Screenshot:
             if (screenshot) screenshot(step.name);

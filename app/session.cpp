@@ -40,12 +40,13 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
 
     // The platform services keep state across runs in one process (tests): start from scratch.
     ResetPlatformState();
-    if (options_.hasSeed) {
-        AdSimSettings settings = AdsSdk::settings();
-        settings.seed = options_.seed;
+    if (options_.hasAds || options_.hasSeed) {
+        AdSimSettings settings = options_.hasAds ? options_.ads.settings : AdsSdk::settings();
+        if (options_.hasSeed) settings.seed = options_.seed;
         AdsSdk::Configure(settings);
-        Random::Seed(static_cast<uint32_t>(options_.seed));
     }
+    if (options_.hasSeed) Random::Seed(static_cast<uint32_t>(options_.seed));
+    if (options_.hasAds && options_.ads.offline) Application::SetInternetReachability(NetworkReachability::NotReachable);
     if (options_.hasDate || options_.hasTime) {
         LocalDateTime day = DeviceClock::LocalNow();
         if (options_.hasDate) day = {options_.year, options_.month, options_.day};

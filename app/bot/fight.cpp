@@ -1,8 +1,9 @@
 // Fights: when an enemy (an object tagged "Enemy" with a live `Health_controller`) comes within
-// reach of the character's attack, the character turns to it and strikes ("Fire1") at the attack's
-// pace; one that is near, or one the level's counter still needs beaten, is walked up to. While the
-// character's health is low it backs away from the nearest enemy to keep it.
+// reach of the character's attack, the character turns to face it and, standing, strikes ("Fire1")
+// at the attack's pace; an enemy that is near, or one the level's counter still needs beaten, is
+// walked up to. While the character's health is low it backs away from the nearest enemy.
 #include <algorithm>
+#include <cmath>
 
 #include "bot.h"
 #include "checkpoints/task_game.h"
@@ -19,6 +20,8 @@ public:
     static constexpr float kEngage = 8;
     // Below this share of its health the character backs away.
     static constexpr float kLowHealth = 0.3f;
+    // Facing an enemy: within about 25 degrees of it.
+    static constexpr float kFacing = 0.9f;
 
     bool Play(Bot& bot) override {
         GameObject* player = bot.player();
@@ -44,8 +47,13 @@ public:
         if (bot.WalkToPoint(enemy->transform().position(), reach, "walking up to the enemy %s", enemy) ==
             Walker::Step::Walking)
             return true;
-        // Face it (a touch of the stick toward it), then strike at the attack's pace.
-        bot.Steer(enemy->transform().position() - at);
+        // Turned away from it: a touch of the stick toward it turns the character; facing it, the
+        // character stands and strikes at the attack's pace.
+        const Vec3 to = enemy->transform().position() - at;
+        const Vec3 facing = player->transform().forward();
+        const float cos = (facing.x * to.x + facing.z * to.z) /
+                          std::max(1e-4f, std::hypot(facing.x, facing.z) * std::hypot(to.x, to.z));
+        if (cos < kFacing) bot.Steer(to);
         bot.Doing("striking the enemy %s", enemy);
         const double pace = attack ? std::max(0.7, static_cast<double>(attack->attackwait) + 0.1) : 0.7;
         bot.Strike(pace);

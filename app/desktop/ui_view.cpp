@@ -72,21 +72,12 @@ struct UiView::Impl {
         }
     }
 
-    void Ads(ImDrawList* dl, float winW, float winH) {
+    // The ads scale with the UI, so a banner covers the same part of the layout in any window.
+    void Ads(ImDrawList* dl, float winW, float winH, float k) {
         const AdScreen& screen = AdsSdk::screen();
-        const float k = std::max(1.0f, winH / 720.0f);
         for (const VisibleAd& b : screen.banners) {
-            const float w = static_cast<float>(b.size.width) * k, h = static_cast<float>(b.size.height) * k;
-            float x = (winW - w) * 0.5f, y = 0;
-            switch (b.position) {
-                case AdPosition::Top: break;
-                case AdPosition::Bottom: y = winH - h; break;
-                case AdPosition::TopLeft: x = 0; break;
-                case AdPosition::TopRight: x = winW - w; break;
-                case AdPosition::BottomLeft: x = 0, y = winH - h; break;
-                case AdPosition::BottomRight: x = winW - w, y = winH - h; break;
-                case AdPosition::Center: y = (winH - h) * 0.5f; break;
-            }
+            const AdRect r = BannerRect(b, winW, winH, k);
+            const float x = r.x, y = r.y, w = r.w, h = r.h;
             dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(235, 235, 235, 255));
             dl->AddRect(ImVec2(x, y), ImVec2(x + w, y + h), IM_COL32(90, 90, 90, 255));
             Label(dl, "Ad: banner " + b.unitId, 14 * k, ImVec2(x + 4, y), ImVec2(x + w - 4, y + h), TextAnchor::MiddleCenter,
@@ -137,7 +128,7 @@ struct UiView::Impl {
                 Label(dl, t.text, size, min, max, t.alignment, ToU32(it.color));
             }
         }
-        Ads(dl, winW, winH);
+        Ads(dl, winW, winH, ui.screenScale());
     }
 };
 

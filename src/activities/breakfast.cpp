@@ -92,8 +92,9 @@ void Breakfast::OnTriggerEnter(Collider& other) {
             if (auto* outline = outlinedObject[i]->GetComponent<Outline>()) outline->SetEnabled(true);
 }
 
-void Breakfast::OnTriggerExit(Collider&) {
-    if (ActionButton) ActionButton->gameObject().SetActive(false);
+void Breakfast::OnTriggerExit(Collider& other) {
+    // The cook leaving hides the button; anything else leaving does not.
+    if (ActionButton && other.gameObject().CompareTag("Player")) ActionButton->gameObject().SetActive(false);
 }
 
 void Breakfast::ActionFun() {

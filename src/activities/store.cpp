@@ -78,10 +78,15 @@ void onlinestore::purchase_Item(int value) {
                    "): No_of_items holds " + std::to_string(No_of_items.size()) + " items");
         return;
     }
+    if (closing_) return;
     Items& item = No_of_items[value];
     // The balance now, not the frame's: two buys in one frame must each be paid for.
     total_coins = Prefs::GetInt(keys::kCoins);
-    if (total_coins < item.price_of_Item || item.Quantity_of_item == item.limit) return;
+    if (item.Quantity_of_item == item.limit) return;
+    if (total_coins < item.price_of_Item) {
+        RefuseBuy();
+        return;
+    }
     Show(item.Quantity, ++item.Quantity_of_item);
     Prefs::SetInt(keys::kCoins, total_coins - item.price_of_Item);
     CloseCheck();
@@ -93,8 +98,18 @@ void onlinestore::purchase_Item(int value) {
     }
 }
 
+// A list the coins cannot pay for would keep the store up for good: the refused buy says so and the
+// store closes as after the last unit, so the level goes on (docs/behaviour-notes.md).
+void onlinestore::RefuseBuy() {
+    if (closing_) return;
+    short_ = true;
+    No_of_Items_need_to_purchased = 1;
+    CloseCheck();
+}
+
 void onlinestore::CloseCheck() {
     if (No_of_Items_need_to_purchased-- != 1) return;
+    closing_ = true;
     if (auto* animator = GetComponent<Animator>()) animator->Play("CLOSE");
     Invoke(&onlinestore::StartFade, 0.5f);
     Invoke(&onlinestore::CloseStore, 1);
@@ -121,7 +136,7 @@ void onlinestore::CloseStore() {
     // chosen breed, points the camera at it and tells the level controller.
     if (auto roster = PlayerActive::Instance) roster->SwitchCharacter(kDogSlot);
     if (gm) {
-        if (gm->InfoText) gm->InfoText->text = "Go and get food";
+        if (gm->InfoText) gm->InfoText->text = short_ ? "Not enough coins for the whole list. Go and get food" : "Go and get food";
         gm->ShowInfoBox();
     }
 }
@@ -152,13 +167,18 @@ void payment::Reflect(ClassInfo<payment>& c) {
 }
 BV_REGISTER_COMPONENT(payment);
 
-void payment::OnTriggerEnter(Collider&) {
-    if (!paid_) level::SetShown(Pay_button, true);
+// Only the character's comings and goings count: a ball rolling through must not hide the button.
+void payment::OnTriggerEnter(Collider& other) {
+    if (!paid_ && other.gameObject().CompareTag("Player")) level::SetShown(Pay_button, true);
 }
 
-void payment::OnTriggerStay(Collider&) { act::SetJoystickShown(false); }
+void payment::OnTriggerStay(Collider& other) {
+    if (other.gameObject().CompareTag("Player")) act::SetJoystickShown(false);
+}
 
-void payment::OnTriggerExit(Collider&) { level::SetShown(Pay_button, false); }
+void payment::OnTriggerExit(Collider& other) {
+    if (other.gameObject().CompareTag("Player")) level::SetShown(Pay_button, false);
+}
 
 void payment::pay() {
     if (paid_) return;  // a second press in the last 3 s must not take the cost again

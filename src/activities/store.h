@@ -51,7 +51,10 @@ public:
     static void Reflect(ClassInfo<onlinestore>& c);
 
 private:
+    void RefuseBuy();
     void CloseCheck();
+    bool closing_ = false;  // the store is closing: buys change nothing more
+    bool short_ = false;    // it closes because a buy was refused for want of coins
 };
 
 class payment : public Behaviour {

@@ -293,6 +293,19 @@ const char* PresetName(Preset p) {
     return "?";
 }
 
+bool ButtonShown(int mode, int index, int button) {
+    if (mode == keys::kTraining) {
+        if (button == 2) return index == 1 || index == 5 || index == 10 || index == 11;
+        if (button == 1) return index == 3;
+        if (button == 0) return index != 6;
+    }
+    if (mode == keys::kAdventure) {
+        if (button == 1) return index == 2 || index == 12;
+        if (button == 0) return index != 13;
+    }
+    return button == 0 || button == 3;
+}
+
 }  // namespace level
 
 void GameManager::ChoosePreset() {
@@ -411,10 +424,11 @@ void GameManager::ShowCanvas() {
     ShowControlButton(3, true);
     if (!Player || !Player->activeInHierarchy()) return;
     SetShown(Joystick, true);
+    // The level's own buttons: 1 or 2 on in a few levels, 0 off in two.
+    for (int button = 0; button < 4; ++button)
+        if (const bool shown = level::ButtonShown(check_currunt_mode, ID, button); shown != (button == 0 || button == 3))
+            ShowControlButton(button, shown);
     if (check_currunt_mode == keys::kTraining) {
-        if (ID == 1 || ID == 5 || ID == 10 || ID == 11) ShowControlButton(2, true);
-        if (ID == 3) ShowControlButton(1, true);
-        if (ID == 6) ShowControlButton(0, false);
         if (ID == 4) {
             // The race starts: the competitors run their routes.
             for (const Ref<GameObject>* dog : {&racedog, &racedog_2, &racedog_3}) {
@@ -427,10 +441,7 @@ void GameManager::ShowCanvas() {
                     if (auto* m = (*dog)->GetComponent<MinimapMarker>()) m->SetEnabled(true);
         }
     }
-    if (check_currunt_mode == keys::kAdventure) {
-        if (ID == 2 || ID == 12) ShowControlButton(1, true);
-        if (ID == 13) ShowControlButton(0, false), SetShown(Joystick, false);
-    }
+    if (check_currunt_mode == keys::kAdventure && ID == 13) SetShown(Joystick, false);
 }
 
 void GameManager::SetTimeScale(float scale) { world().SetTimeScale(scale); }

@@ -11,4 +11,8 @@ Preset PresetOf(int mode, int index);
 const char* PresetName(Preset p);
 inline bool IsHuman(Preset p) { return p == Preset::HumanA || p == Preset::HumanB; }
 
+// Whether the level flow shows touch button `button` (0..3) when the controls come on in this
+// level: 0 and 3 everywhere, 1 or 2 in a few levels, 0 hidden in two (GameManager::ShowCanvas).
+bool ButtonShown(int mode, int index, int button);
+
 }  // namespace bv::level

@@ -161,7 +161,7 @@ void myPath::PlaceCamera() {
     Transform& cam = selectedCamera->transform();
     cam.SetPosition(GetBezierPosition(currentWaypointIndex, currentTimeInWaypoint));
     if (lookAtTarget && target)
-        cam.SetRotation(LookRotation(glm::normalize(target->transform().position() - cam.position())));
+        cam.LookAt(target->transform().position());  // on the target itself: the last rotation holds
     else
         cam.SetRotation(GetLerpRotation(currentWaypointIndex, currentTimeInWaypoint));
 }

@@ -1,7 +1,6 @@
 #include "uifx/timer.h"
 
-#include <exception>
-#include <iostream>
+#include "platform/core/boundary.h"
 
 namespace bv {
 
@@ -46,11 +45,8 @@ void Timer::Tick(float deltaTime) {
     for (auto& update : onUpdateActions) update(passedTime);
     for (auto& callback : timedCallbacks) callback.TryInvoke(passedTime);
     if (passedTime < totalTime) return;
-    try {
-        if (onFinishAction) onFinishAction();
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << '\n';
-    }
+    // Whatever the action throws, the timer finishes: it must not run again next frame.
+    if (onFinishAction) Guarded(onFinishAction, [] { return std::string("a timer's finish action"); });
     isFinished = true;
 }
 

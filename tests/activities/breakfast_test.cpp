@@ -203,6 +203,9 @@ TEST(Breakfast, AnythingWalkingInSwitchesTheOutlinesOn) {
     k.Walk(cat, k.step->transform().position());
     EXPECT_TRUE(outline->enabled());
     EXPECT_FALSE(k.button->gameObject().activeSelf());  // the button is for the cook
+    k.WalkInto(&k.step->gameObject());
+    k.Walk(cat, {-20, 1, 0});  // the cat leaving does not take the cook's button away
+    EXPECT_TRUE(k.button->gameObject().activeSelf());
 }
 
 }  // namespace

@@ -102,6 +102,28 @@ TEST(OnlineStore, TwoBuysInOneFramePayForEach) {
     EXPECT_EQ(s->No_of_items[0].Quantity_of_item, 1) << "short of the price: no buy";
 }
 
+// Short of coins for the rest of the list: the refused buy takes nothing, the store closes as after
+// the last unit, and the instruction box says why; the level goes on with the dog.
+TEST(OnlineStore, ABuyTheCoinsCannotPayForSaysSoAndClosesTheStore) {
+    StoreWorld w;
+    w.Set("PlayerCoins", 15);
+    onlinestore* s = w.Store({{10, 2}, {20, 1}});
+    s->purchase_Item(0);
+    s->purchase_Item(1);  // 5 coins left, 20 asked
+    EXPECT_EQ(w.Coins(), 5);
+    EXPECT_EQ(s->No_of_items[1].Quantity_of_item, 0);
+    EXPECT_EQ(w.State(&s->gameObject()), "CLOSE");
+    w.Set("PlayerCoins", 50);
+    s->purchase_Item(0);  // while it closes: nothing more is bought
+    EXPECT_EQ(w.Coins(), 50);
+    w.Run(1.5f);
+    EXPECT_EQ(w.gm->InfoText->text, "Not enough coins for the whole list. Go and get food");
+    EXPECT_TRUE(w.Shown("HUD/InfoBox"));
+    EXPECT_EQ(w.Get("goto_player"), 2);
+    EXPECT_TRUE(w.payPoint->activeSelf());
+    EXPECT_FALSE(s->gameObject().activeSelf());
+}
+
 TEST(OnlineStore, FoodMenuPicksFruitsThenBuys) {
     StoreWorld w;
     GameObject* screen = w.Prop("Menu", false);
@@ -178,6 +200,22 @@ TEST(Payment, TakesTheCostOnceAndNeverMoreThanTheBalance) {
         w.point->pay();
         EXPECT_EQ(w.Coins(), c.left);
     }
+}
+
+// A ball thrown through the pay point neither shows nor hides the pay button: only the character's
+// comings and goings count.
+TEST(Payment, OnlyTheCharacterShowsAndHidesThePayButton) {
+    PayWorld w;
+    GameObject* ball = w.Visitor("Ball", "Untagged");
+    w.Step();
+    w.Into(ball, w.point);
+    EXPECT_FALSE(w.payButton->gameObject().activeSelf());
+    w.WalkInto(&w.point->gameObject());
+    w.Away(ball);
+    EXPECT_TRUE(w.payButton->gameObject().activeSelf());
+    w.Into(ball, w.point);
+    w.Away(ball);
+    EXPECT_TRUE(w.payButton->gameObject().activeSelf());
 }
 
 TEST(Payment, FinishesThreeSecondsLaterAtTheNextCheckpoint) {

@@ -24,7 +24,7 @@ TEST_F(BotStrategies, WinsALevelOfEachKindOfTask) {
         {0, "kitchen steps and the feeding station"},
         {1, "a trail of coins"},
         {2, "the store's food menu and the pay point"},
-        {3, "the basin and the dog's wash"},
+        {3, "the wound's cleaning and bandage, the basin and the dog's wash"},
         {4, "the bath's soap and water drags"},
         {5, "getting into the car and driving it to its checkpoint"},
         {6, "chasing the cat along its route"},

@@ -22,10 +22,14 @@ struct ContentWorld : LevelWorld {
         SceneLoader::Of(world).UseAsSceneBuilder();
     }
     // Every scene after "splash" finds the objects that splash keeps for the whole run (the ad
-    // controller, the loading panel, the music player), so they are made first, as in the game.
+    // controller, the loading panel, the music player), so they are made first and run their first
+    // frame, as in the game.
     bool LoadScene(const std::string& name) {
         SceneLoader& loader = SceneLoader::Of(world);
-        if (name != "splash" && !loader.LoadNow("splash")) return false;
+        if (name != "splash") {
+            if (!loader.LoadNow("splash")) return false;
+            Step();
+        }
         const bool loaded = loader.LoadNow(name);
         EXPECT_TRUE(loaded) << name << ": " << (loader.errors().empty() ? "" : loader.errors()[0].message);
         return loaded;

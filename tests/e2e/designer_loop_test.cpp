@@ -1,6 +1,8 @@
-// The designer's loop through the program's command line: a run that opens a level straight away.
+// The designer's loop through the program's command line: a run that opens a level straight away,
+// and the simulated ads and consent step chosen with --ads and played by scripts on the game's scenes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,48 @@ TEST_F(DesignerLoop, ModeAndLevelOpenThatLevelAtOnce) {
         const auto result = RunProgram(args);
         EXPECT_EQ(result.code, r.code) << result.err;
         EXPECT_NE((r.code == 0 ? result.out : result.err).find(r.says), std::string::npos) << result.out << result.err;
+    }
+}
+
+std::string GameContent() {
+    return (std::filesystem::path(FixturesDir()).parent_path().parent_path() / "content").string();
+}
+
+TEST_F(DesignerLoop, AdsChooseTheSimulatorsAnswersAndScriptsPlayThem) {
+    struct Row {
+        const char* ads;
+        const char* script;
+        const char* traced;  // the service event that shows the path was taken
+    };
+    const Row rows[] = {
+        {"consent=required,answer=refused", "ads_consent_refused", R"("service":"consent","action":"answered","subject":"required")"},
+        {"fill=no", "ads_no_fill", R"("service":"ads","action":"load_failed","subject":"rewarded")"},
+    };
+    for (const Row& r : rows) {
+        const auto result = RunProgram({"run", "--headless", "--content", GameContent(), "--seed", "1", "--ads", r.ads,
+                                        "--script", FixturesDir() + "/e2e/" + r.script + ".script.yaml", "--trace", "-"});
+        EXPECT_EQ(result.code, 0) << r.ads << ": " << result.err;
+        EXPECT_NE(result.out.find(r.traced), std::string::npos) << r.ads;
+    }
+}
+
+TEST_F(DesignerLoop, BadAdsSettingsAreRefusedByName) {
+    struct Row {
+        const char* ads;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"fill=maybe", "--ads: \"fill=maybe\": fill takes yes, no or a share from 0 to 1"},
+        {"fill=1.5", "fill takes yes, no or a share"},
+        {"consent=yes", "consent takes unknown, required, not-required or obtained"},
+        {"offline,offline", "\"offline\": given twice"},
+        {"fill=no,,close=early", "an empty setting"},
+        {"popups=on", "\"popups=on\": not a setting"},
+    };
+    for (const Row& r : rows) {
+        const auto result = RunProgram({"run", "--headless", "--ads", r.ads});
+        EXPECT_EQ(result.code, 2) << r.ads;
+        EXPECT_NE(result.err.find(r.says), std::string::npos) << result.err;
     }
 }
 

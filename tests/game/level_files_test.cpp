@@ -17,9 +17,12 @@ namespace {
 constexpr const char* kScene = R"(objects:
   - name: GameManager
     components:
-      GameManager: {LevelScore: [10, 20, 30]}
+      GameManager: {LevelScore: [10, 20, 30], CfppButtons: [HUD/B0, HUD/B1, HUD/B2, HUD/B3], BrokenCrate: {object: Props/Spawn}}
+      PlayerActive: {Player: [Characters/Dad, Characters/Mum], Dogs: [Characters/Dog0]}
   - name: HUD
-    children: [{name: Action}]
+    children: [{name: Action}, {name: B0}, {name: B1}, {name: B2}, {name: B3}]
+  - name: Characters
+    children: [{name: Dad}, {name: Mum, children: [{name: Hand}]}, {name: Dog0}]
   - name: Props
     children: [{name: Spawn}]
   - name: Levels
@@ -57,9 +60,12 @@ protected:
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p) << text;
     }
-    std::vector<SceneError> Validate() {
+    // Validate's errors; its warnings too with `warnings`.
+    std::vector<SceneError> Validate(bool warnings = false) {
         SceneFiles::SetScenesDir(dir.path());
-        return ValidateScene("gameplay");
+        std::vector<SceneError> found = ValidateScene("gameplay");
+        if (!warnings) std::erase_if(found, [](const SceneError& e) { return e.warning; });
+        return found;
     }
     bool Load(LevelWorld& w) {
         SceneFiles::SetScenesDir(dir.path());
@@ -75,7 +81,7 @@ TEST_F(LevelFiles, FillTheControllerTablesWithPathsFromTheLevelFirst) {
     Write("gameplay/family/00.yaml", LevelText("", "    components:\n      Probe: {}\n"));
     Write("gameplay/family/01.yaml",
           Edit(LevelText("", "  - name: Props\n    children: [{name: Lead}]\n"
-                             "  - name: Counter\n    components:\n      Task_Game: {Player: Props/Lead, Maincam: HUD/Action}\n"),
+                             "  - name: Counter\n    components:\n      Task_Game: {Player: Props/Lead, Maincam: HUD/Action}\n      Success_Trigger: {}\n"),
                "  intro: {", "  counter: {Bones: [Props/Lead, Spot], scoretarget: 3}\n  intro: {"));
     Write("gameplay/training/00.yaml", Edit(LevelText("  reward: 99\n"), "time: 2}", "time: 4}"));
     Write("gameplay/adventure/00.yaml",
@@ -178,6 +184,83 @@ TEST_F(LevelFiles, ALevelGivenTwiceIsAnErrorAndAnAddedFileIsFound) {
     const auto errors = Validate();
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].message.find("level 01 of Family is given twice"), std::string::npos) << JoinErrors(errors);
+}
+
+// One fixture level per mistake in a chain of steps, each reported at its line and field.
+TEST_F(LevelFiles, ChainMistakesAreReportedAtTheirField) {
+    const std::string chain =
+        "  - name: A\n    components:\n      BoxCollider: {isTrigger: true}\n"
+        "      Smart_Checkpoint: {NextParticle: B}\n"
+        "  - name: B\n    active: false\n    components:\n      BoxCollider: {isTrigger: true}\n"
+        "      Camera_chkpoint: {}\n";
+    struct Case {
+        const char* name;
+        std::string objects;
+        std::string message;  // empty: nothing is reported
+        int line;             // in 00.yaml
+        bool warning;
+        const char* sceneEdit = nullptr;  // an object of the scene, made inactive
+    } cases[] = {
+        {"sound chain", chain, "", 0, false},
+        {"next step armed from the start", Edit(chain, "    active: false\n", ""), "is active from the start", 10, false},
+        {"next step is a prop",
+         Edit(chain, "NextParticle: B", "NextParticle: Box") + "  - name: Box\n    components:\n      MeshRenderer: {primitive: Box}\n",
+         "which is a prop", 10, false},
+        {"no trigger volume", Edit(chain, "BoxCollider: {isTrigger: true}\n      Smart", "BoxCollider: {}\n      Smart"),
+         "none of this checkpoint's colliders is a trigger", 10, false},
+        {"no collider", Edit(chain, "      BoxCollider: {isTrigger: true}\n      Smart", "      Smart"),
+         "give its object a collider", 9, false},
+        {"talking without a panel", Edit(chain, "Camera_chkpoint: {}", "Talking_Checkpoint: {dialogue: [{DialogueStatment: Hi}]}"),
+         "needs a dialogue panel", 15, false},
+        {"still camera missing", Edit(chain, "Camera_chkpoint: {}", "Camera_chkpoint: {lookatcam: true}"),
+         "needs its still camera", 15, false},
+        {"ended by nothing", Edit(chain, "Camera_chkpoint: {}", "Camera_chkpoint: {lookatcam: true, Stillcam: Cam, endonbutton: true}") +
+             "  - name: Cam\n    components:\n      Camera: {}\n",
+         "nothing calls this checkpoint", 15, false},
+        {"ended by a button", Edit(chain, "Camera_chkpoint: {}", "Camera_chkpoint: {lookatcam: true, Stillcam: Cam, endonbutton: true}") +
+             "  - name: Cam\n    components:\n      Camera: {}\n      Button: {onClick: [{object: B, component: Camera_chkpoint, call: camerachange}]}\n",
+         "", 0, false},
+        {"bot checkpoint without a bot", chain + "  - name: C\n    components:\n      BoxCollider: {isTrigger: true}\n      AI_bot_checkpoint: {}\n",
+         "this level has none", 19, false},
+        {"link back to a done step", Edit(chain, "Camera_chkpoint: {}", "Camera_chkpoint: {NextParticle: A}"),
+         "comes back to this step", 10, false},
+        {"carried in no time", Edit(chain, "{NextParticle: B}", "{NextParticle: B, NeedLerp: true, Item: Spot, Endp: Spot}"),
+         "never reaches the hand", 10, false},
+        {"kitchen item on triggers only", chain + "  - name: Cup\n    components:\n      Rigidbody: {}\n      BoxCollider: {isTrigger: true}\n      kitchenitems: {}\n",
+         "this item falls", 18, false},
+        {"short breed list", chain + "  - name: S\n    components:\n      script_changer: {total_Player: [Spot]}\n",
+         "needs one per breed", 18, false},
+        {"short look-at list", chain + "  - name: S\n    components:\n      lookat: {ifplayer: true, Players: [Spot]}\n",
+         "needs one per breed", 18, false},
+        {"store over its limit", chain + "  - name: S\n    components:\n      onlinestore: {No_of_items: [{Quantity_of_item: 3, limit: 2}]}\n",
+         "the store never closes", 18, false},
+        {"empty route entry", chain + "  - name: S\n    components:\n      Patrol: {points: [Spot, ~]}\n",
+         "entry 1 is empty", 18, false},
+        {"counter without its win", chain + "  - name: S\n    components:\n      Task_Game: {}\n",
+         "has none", 18, false},
+        {"a character out of play", Edit(chain, "{NextParticle: B}", "{NextParticle: B, lookAt: Characters/Mum/Hand}"),
+         "who is not in play", 10, true},
+        {"a button the level hides", Edit(chain, "{NextParticle: B}", "{NextParticle: B, obj: HUD/B1}"), "touch button 1", 10, true},
+        {"named like a root object", chain + "  - name: HUD\n", "also a root object", 16, true},
+        {"inactive copy source", chain, "would be inactive like it", 4, false, "{name: Spawn}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("gameplay/family/00.yaml", LevelText("", "") + c.objects);
+        Write("gameplay.yaml", c.sceneEdit ? Edit(kScene, c.sceneEdit, Edit(c.sceneEdit, "}", ", active: false}")) : kScene);
+        const auto found = Validate(true);
+        if (c.message.empty()) {
+            EXPECT_TRUE(found.empty()) << JoinErrors(found);
+            continue;
+        }
+        auto it = std::find_if(found.begin(), found.end(), [&](const SceneError& e) {
+            return e.message.find(c.message) != std::string::npos;
+        });
+        ASSERT_NE(it, found.end()) << JoinErrors(found);
+        EXPECT_NE(it->file.find(c.sceneEdit ? "gameplay.yaml" : "family/00.yaml"), std::string::npos) << it->ToString();
+        EXPECT_EQ(it->line, c.line) << it->ToString();
+        EXPECT_EQ(it->warning, c.warning) << it->ToString();
+    }
 }
 
 }  // namespace

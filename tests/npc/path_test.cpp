@@ -180,6 +180,20 @@ TEST(Path, EmptyPathEndsAtOnceAndOutOfListCallsDoNothing) {
     EXPECT_EQ(w.cam->transform().position(), Vec3(1, 2, 3));
 }
 
+// A camera that looks at a target standing at the end of its path: arriving on the target, its
+// rotation stays the last one it had (facing the target), never a broken one.
+TEST(Path, ReachingTheTargetItLooksAtKeepsTheCamerasRotation) {
+    PathWorld w;
+    w.Build(2, false, CPC_EAfterLoop::Continue, 1);
+    w.path->lookAtTarget = true;
+    w.path->target = w.Make("Target", {10, 5, 0});
+    w.Segments(2);
+    ASSERT_TRUE(w.Ended());
+    EXPECT_EQ(w.cam->transform().position(), Vec3(10, 5, 0));
+    const Vec3 facing = w.cam->transform().rotation() * Vec3(0, 0, 1);
+    EXPECT_NEAR(facing.x, 1, 1e-3f);
+}
+
 TEST(Path, MissingCameraAndTargetFallBackWithAnError) {
     PathWorld w;
     w.Build(2, false, CPC_EAfterLoop::Continue, 1, false);

@@ -102,6 +102,27 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Walker& p) { EXPECT_LT(p.pos().y, kStandY + 0.15f); }}),
     RowName());
 
+// The step offset holds to the centimetre: a step a centimetre lower is climbed, one a centimetre
+// higher stops the walk, for the offsets the levels use.
+TEST(CharacterController, ClimbsStepsUpToItsStepOffsetToTheCentimetre) {
+    for (const float offset : {0.1f, 0.2f, 0.3f}) {
+        for (const float height : {offset - 0.01f, offset + 0.01f}) {
+            SCOPED_TRACE("step offset " + std::to_string(offset) + ", step " + std::to_string(height));
+            Walker p;
+            p.cc->stepOffset = offset;
+            p.w.Box("step", {0, height / 2, 6.5f}, {10, height, 10});
+            p.Walk({0, 0, 2}, 100);
+            if (height < offset) {
+                EXPECT_GT(p.pos().z, 3.5f);
+                EXPECT_NEAR(p.pos().y, kStandY + height, 0.03f);
+            } else {
+                EXPECT_LT(p.pos().z, 1.5f);  // the rounded bottom overhangs the edge, the body does not
+                EXPECT_NEAR(p.pos().y, kStandY, 0.03f);
+            }
+        }
+    }
+}
+
 TEST(CharacterController, SlidesAlongAWall) {
     Walker p;
     p.w.Box("wall", {0, 1, 2}, {20, 2, 0.5f});

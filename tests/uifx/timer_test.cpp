@@ -1,4 +1,6 @@
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "support/level_fixture.h"
 #include "uifx/countdown.h"
@@ -95,10 +97,22 @@ TEST(Timer, MisuseIsReportedAndChangesNothing) {
 
 TEST(Timer, ErrorsInCallbacks) {
     Timers t;
-    auto throwing = std::make_shared<Timer>(0.1f, [] { throw std::runtime_error("finish broke"); });
-    TimersManager::Add(throwing);
-    t.Frame();
-    EXPECT_TRUE(throwing->IsFinished());  // caught: it still finishes
+    int finishes = 0;
+    // Caught, whatever is thrown: it finishes and its action runs once (a loading panel's would load
+    // a scene every frame otherwise).
+    for (const std::function<void()>& fail : std::vector<std::function<void()>>{
+             [] { throw std::runtime_error("finish broke"); }, [] { throw 42; }}) {
+        auto throwing = std::make_shared<Timer>(0.1f, [&] {
+            ++finishes;
+            fail();
+        });
+        TimersManager::Add(throwing);
+        t.Frame();
+        t.Frame();
+        EXPECT_TRUE(throwing->IsFinished());
+    }
+    EXPECT_EQ(finishes, 2);
+    EXPECT_EQ(TimersManager::TimersCount(), 0);
     int fired = 0;
     auto timer = t.Make(10);
     timer->AddCallback(TimedCallback(0, [&] {

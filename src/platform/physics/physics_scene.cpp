@@ -41,6 +41,11 @@ btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
 
+// How far above the step offset a step may still be climbed (rounding of the capsule's rest).
+constexpr float kStepTolerance = 0.002f;
+// Normals closer than this (cosine) belong to one surface; a capsule touching an edge sees two.
+constexpr float kSameSurface = 0.995f;
+
 // Ray and sweep lengths are capped: a "cast with no length" is a long cast, not an infinite one.
 constexpr float kMaxCastDistance = 100000.0f;
 
@@ -613,9 +618,9 @@ struct PhysicsScene::Impl {
     };
 
     // The surface right below a contact point, a little away from the capsule's axis: a capsule resting
-    // on a ledge's edge touches it at a slant, but stands on the flat top.
+    // on a ledge's edge touches it at a slant, but stands on the flat top (at `height`).
     bool SurfaceUnder(const btVector3& contact, const btVector3& axisPoint, const QueryFilter& filter,
-                      btVector3& normal) const {
+                      btVector3& normal, float* height = nullptr) const {
         btVector3 out = contact - axisPoint;
         out.setY(0);
         if (out.length2() > 1e-10f) out.normalize();
@@ -630,6 +635,7 @@ struct PhysicsScene::Impl {
         world.rayTest(from, to, cb);
         if (!cb.hasHit()) return false;
         normal = ToBt(h.normal);
+        if (height) *height = h.point.y;
         return true;
     }
 
@@ -973,7 +979,11 @@ MoveResult PhysicsScene::MoveCharacter(BodyId id, const Vec3& displacement, cons
             p += dir * travel;
             const btVector3 rest = delta - dir * travel;
             btVector3 n = s.normal;
-            if (walkable(n)) {
+            // The rounded bottom touches a step's edge at a slant that may read as a gentle slope; the
+            // surface there (the step's top) says otherwise. Steps are climbed by the step offset alone.
+            btVector3 under;
+            const bool edge = m.SurfaceUnder(s.point, p, filter, under) && under.dot(n) < kSameSurface;
+            if (walkable(n) && !edge) {
                 res.grounded = true;
                 res.groundNormal = FromBt(n);
             } else {
@@ -991,7 +1001,9 @@ MoveResult PhysicsScene::MoveCharacter(BodyId id, const Vec3& displacement, cons
 
     // One try: optionally lifted by the step offset before moving sideways. Returns false when the
     // lifted capsule came down on a surface too steep to stand on (that step must not count).
-    const float startFeet = pos.dot(up) - height / 2;
+    // The capsule rests a skin width above the ground, so the ground it starts from is that much
+    // below its feet; steps are measured from there.
+    const float startGround = pos.dot(up) - height / 2 - skin;
     auto attempt = [&](bool step, btVector3& out, MoveResult& res) {
         btVector3 p = pos;
         if (vert > 0) {
@@ -1020,9 +1032,14 @@ MoveResult PhysicsScene::MoveCharacter(BodyId id, const Vec3& displacement, cons
             const float travel = std::clamp(dist - skin, 0.0f, down);
             // A lifted capsule may only come down on something no higher than the step offset above
             // where its feet were; otherwise it would creep up a ledge's edge a little every move.
-            if (lifted > 0 && s.point.dot(up) - startFeet > cs.stepOffset + skin) return false;
-            p -= up * travel;
             btVector3 under;
+            if (lifted > 0) {
+                // Measured on the surface landed on: on a ledge's edge the contact is on the rounding.
+                float top = s.point.dot(up), surface = 0;
+                if (m.SurfaceUnder(s.point, p, filter, under, &surface)) top = std::max(top, surface);
+                if (top - startGround > cs.stepOffset + kStepTolerance) return false;
+            }
+            p -= up * travel;
             if (walkable(s.normal)) {
                 res.grounded = true;
                 res.groundNormal = FromBt(s.normal);

@@ -23,6 +23,11 @@ std::map<const ClassInfoBase*, std::vector<std::pair<int, ComponentCheck>>>& Che
     return checks;
 }
 
+std::map<int, SceneCheck>& SceneChecks() {
+    static std::map<int, SceneCheck> checks;
+    return checks;
+}
+
 // Places a check's finding at the field's line when the file sets it, else at the component's.
 class Report final : public CheckReport {
 public:
@@ -75,6 +80,7 @@ std::vector<SceneError> Validate(const std::string& file, scene::Compiler& compi
             for (const auto& [id, check] : it->second) check(*c, report);
         }
     }
+    for (const auto& [id, check] : SceneChecks()) check(linked, b, errors);
     world.DiscardStagingScene(staged);
     return errors;
 }
@@ -114,6 +120,14 @@ void RemoveComponentCheck(int id) {
         it = it->second.empty() ? Checks().erase(it) : std::next(it);
     }
 }
+
+int RegisterSceneCheck(SceneCheck check) {
+    static int lastId = 0;
+    SceneChecks().emplace(++lastId, std::move(check));
+    return lastId;
+}
+
+void RemoveSceneCheck(int id) { SceneChecks().erase(id); }
 
 std::vector<SceneError> ValidateScene(std::string_view nameOrFile) {
     scene::Compiler compiler;

@@ -38,6 +38,16 @@ int RegisterComponentCheck(std::function<void(const T&, CheckReport&)> check) {
 }
 void RemoveComponentCheck(int id);
 
+namespace scene {
+struct Linked;
+class Builder;
+}  // namespace scene
+// A check of a whole scene (how its objects refer to each other), run by the validator after the
+// component checks on the compiled tree and its built, never started, components.
+using SceneCheck = std::function<void(const scene::Linked&, const scene::Builder&, std::vector<SceneError>&)>;
+int RegisterSceneCheck(SceneCheck check);
+void RemoveSceneCheck(int id);
+
 // Every error of one scene (by name or path to its file), its includes and the templates it uses,
 // then of the component checks when the file itself is clean.
 std::vector<SceneError> ValidateScene(std::string_view nameOrFile);

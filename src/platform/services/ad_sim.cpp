@@ -117,6 +117,23 @@ const char* AdFormatName(AdFormat format) {
     return "?";
 }
 
+AdRect BannerRect(const VisibleAd& banner, float width, float height, float scale) {
+    AdRect r;
+    r.w = static_cast<float>(banner.size.width) * scale;
+    r.h = static_cast<float>(banner.size.height) * scale;
+    r.x = (width - r.w) * 0.5f;
+    switch (banner.position) {
+        case AdPosition::Top: break;
+        case AdPosition::Bottom: r.y = height - r.h; break;
+        case AdPosition::TopLeft: r.x = 0; break;
+        case AdPosition::TopRight: r.x = width - r.w; break;
+        case AdPosition::BottomLeft: r.x = 0, r.y = height - r.h; break;
+        case AdPosition::BottomRight: r.x = width - r.w, r.y = height - r.h; break;
+        case AdPosition::Center: r.y = (height - r.h) * 0.5f; break;
+    }
+    return r;
+}
+
 const char* AdPositionName(AdPosition position) {
     switch (position) {
         case AdPosition::Top: return "top";

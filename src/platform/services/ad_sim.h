@@ -115,6 +115,13 @@ struct AdScreen {
     std::vector<VisibleAd> banners;  // in creation order
 };
 
+// Where a banner stands on a screen of `width` x `height` pixels (origin top-left, +y down), its
+// size multiplied by `scale`, the UI's: banners grow and shrink with the layout they sit over.
+struct AdRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+AdRect BannerRect(const VisibleAd& banner, float width, float height, float scale);
+
 class AdsSdk {
 public:
     // The live settings; a change applies to the next request. Configure also reseeds the fill draw.

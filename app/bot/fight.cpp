@@ -47,13 +47,14 @@ public:
         if (bot.WalkToPoint(enemy->transform().position(), reach, "walking up to the enemy %s", enemy) ==
             Walker::Step::Walking)
             return true;
-        // Turned away from it: a touch of the stick toward it turns the character; facing it, the
-        // character stands and strikes at the attack's pace.
+        // Facing it, the character stands and strikes at the attack's pace.
         const Vec3 to = enemy->transform().position() - at;
         const Vec3 facing = player->transform().forward();
         const float cos = (facing.x * to.x + facing.z * to.z) /
                           std::max(1e-4f, std::hypot(facing.x, facing.z) * std::hypot(to.x, to.z));
-        if (cos < kFacing) bot.Steer(to);
+        // The character faces where the view looks once it moves: turn the view toward the enemy and
+        // step at it.
+        if (cos < kFacing) bot.LookToward(to), bot.Steer(to);
         bot.Doing("striking the enemy %s", enemy);
         const double pace = attack ? std::max(0.7, static_cast<double>(attack->attackwait) + 0.1) : 0.7;
         bot.Strike(pace);

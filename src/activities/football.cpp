@@ -69,6 +69,9 @@ void StopWalking(GameObject* character) {
     }
 }
 
+// The dog's framing of the level start's dog preset.
+constexpr float kDogHeight = 0.7f, kDogDistance = 2.2f;
+
 void FrameCamera(float targetHeight, float distance) {
     if (Player_Camera* cam = act::FollowCamera()) {
         cam->targetHeight = targetHeight;
@@ -146,6 +149,11 @@ void KickedBall::Kick(float impulse) {
 
 void KickedBall::move_ball() {
     if (auto gm = GameManager::Instance) gm->Play(shootsound);
+    if (Actionbtn) {
+        // One kick per touch: a second tap in the same frame must not kick again (docs/behaviour-notes.md).
+        level::SetShown(Actionbtn, false);
+        DropListener();
+    }
     Kick(hit_power);
     look = false;
 }
@@ -170,15 +178,23 @@ void KickedBall::switchcontrols() {
     const bool dogReceives = Hitcounter % 2 != 0;
     const int next = dogReceives ? kDogSlot : kPuppySlot;
     Prefs::SetInt(keys::kGotoPlayer, next);
+    // The animals keep the framing the level start gave them: the puppy its own (taken from the
+    // camera at the first pass, which the puppy always makes), the dog the dog preset's; fixed
+    // passing framings would make the camera jump at the first pass (docs/behaviour-notes.md).
+    if (Player_Camera* cam = act::FollowCamera(); cam && !puppyFramed_) {
+        puppyHeight_ = cam->targetHeight;
+        puppyDistance_ = cam->distance;
+        puppyFramed_ = true;
+    }
     if (dogReceives) {
-        FrameCamera(0.9f, 2.2f);
+        FrameCamera(kDogHeight, kDogDistance);
         StopWalking(puppyp1.get());
         SetControlled(puppyp1.get(), false);
         level::SetShown(bgpuppy, false);
         SetControlled(dogp2.get(), true);
         level::SetShown(bgdog, true);
     } else {
-        FrameCamera(0.8f, 1.95f);
+        if (puppyFramed_) FrameCamera(puppyHeight_, puppyDistance_);
         SetControlled(puppyp1.get(), true);
         level::SetShown(bgpuppy, true);
         StopWalking(dogp2.get());

@@ -50,6 +50,8 @@ protected:
     void DropListener();
 
     Button::ListenerId listener_ = 0;  // the one click listener a touch added
+    bool puppyFramed_ = false;  // the puppy's framing, kept at the first pass
+    float puppyHeight_ = 0, puppyDistance_ = 0;
 };
 
 class football_throw : public KickedBall {

@@ -2,6 +2,7 @@
 // otherwise only show at run time (a step armed from the start, a link to a prop or back to an
 // earlier step, a checkpoint nobody can walk into, a carried item that never arrives, ...), and what
 // the level flow does at the level's index (the character in play, the touch buttons shown).
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -66,6 +67,7 @@ public:
             const uint32_t end = site.object + l_.objects[site.object].size;
             for (uint32_t i = site.object; i < end; ++i) Object(i);
             Chains();
+            OwnOpening(end);
             ShadowedRoots(end);
         }
     }
@@ -189,6 +191,8 @@ private:
     void KitchenItem(uint32_t i) {
         const CompDef* body = Comp(i, "Rigidbody");
         if (!body || Bool(*body, "isKinematic")) return;
+        // A body without gravity floats where it stands until the character pushes it.
+        if (const Val* gravity = Field(*body, "useGravity"); gravity && !gravity->b) return;
         for (const CompDef& other : l_.objects[i].def->components)
             if (scene::IsA(other.cls, &ClassOf<Collider>()) && !Bool(other, "isTrigger")) return;
         Report(i, *body, "", "this item falls: its only colliders are triggers; give it a solid collider too");
@@ -276,9 +280,11 @@ private:
     }
 
     void CharacterRefs(uint32_t i, const CompDef& c) {
+        // The second animal of a two-character level is brought into play by `twoplayer` itself.
+        const bool bringsIntoPlay = c.cls->name == "twoplayer";
         std::function<void(const Val&, const std::string&)> look = [&](const Val& v, const std::string& field) {
             if (v.ref && v.target != scene::kNone) {
-                if (const char* who = OutOfPlay(v.target))
+                if (const char* who = bringsIntoPlay ? nullptr : OutOfPlay(v.target))
                     Report(i, c, field, "\"" + PathOf(v.target) + "\" belongs to " + who + ", who is not in play in " +
                                             kLevelModes[site_.mode] + " level " + std::to_string(site_.index) +
                                             " (the level flow gives it " +
@@ -294,6 +300,20 @@ private:
             for (const Val& item : v.items) look(item, field);
         };
         for (const Val& v : c.fields) look(v, v.field->name);
+    }
+
+    // `intro: none`: the level's own opening shows the instruction box (a cutscene, or a camera path
+    // that ends in it); without one the controls never come on.
+    void OwnOpening(uint32_t end) {
+        const Val* intro = site_.def ? Field(*site_.def, "intro") : nullptr;
+        const bool none = intro && std::any_of(intro->items.begin(), intro->items.end(),
+                                               [](const Val& v) { return v.field->name == "none" && v.b; });
+        if (!none) return;
+        for (uint32_t j = site_.object; j < end; ++j)
+            if (Comp(j, "Game_CutScene") || Comp(j, "Cutscene_Manager") || Comp(j, "myPath")) return;
+        errors_.push_back(scene::MakeError(intro->loc, "objects/" + PathOf(site_.object) + "/level.intro",
+                                           "intro: none leaves the instruction box to the level's own opening "
+                                           "cutscene (Game_CutScene, Cutscene_Manager or myPath), and this level has none"));
     }
 
     // A level object named like a root object of the scene: in the level's paths the name means the

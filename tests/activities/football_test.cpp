@@ -62,12 +62,14 @@ TEST(Football, ControlAlternatesByTheParityOfPasses) {
     GameObject* dog = w.Character(2);
     GameObject* puppy = w.Character(3);
     auto* cam = w.world.Find("MainCamera")->GetComponent<Player_Camera>();
+    cam->targetHeight = 0.4f;  // the puppy's framing from the level start
+    cam->distance = 1.4f;
     struct After {
         int gotoPlayer;
         float height, distance;
         bool dogControlled;
     };
-    for (After want : {After{2, 0.9f, 2.2f, true}, After{3, 0.8f, 1.95f, false}, After{2, 0.9f, 2.2f, true}}) {
+    for (After want : {After{2, 0.7f, 2.2f, true}, After{3, 0.4f, 1.4f, false}, After{2, 0.7f, 2.2f, true}}) {
         SCOPED_TRACE(ball->Hitcounter + 1);
         w.WalkAway();
         w.Touch();
@@ -109,6 +111,21 @@ TEST(Football, OneTouchOneListenerOnePass) {
     EXPECT_EQ(ball->Actionbtn->listenerCount(), 0u);
     EXPECT_FALSE(ball->look);
     EXPECT_GT(glm::length(ball->rb->velocity()), 1.0f) << "the pass is a kick";
+}
+
+// Two taps on the kick button in one frame kick the ball once.
+TEST(Football, AKickTappedTwiceInOneFrameKicksOnce) {
+    float speed[2] = {};
+    for (int taps : {1, 2}) {
+        BallWorld w;
+        auto* ball = w.Ball<football_throw>(true, false);
+        w.Touch();
+        for (int i = 0; i < taps; ++i) ball->Actionbtn->Click();
+        w.Step();
+        speed[taps - 1] = glm::length(ball->rb->velocity());
+    }
+    EXPECT_GT(speed[0], 1.0f);
+    EXPECT_NEAR(speed[1], speed[0], 0.01f);
 }
 
 TEST(Football, BallsWithoutTheirButton) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "level/level_file.h"
+#include "platform/nav/navmesh.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/validate.h"
 #include "support/level_fixture.h"
@@ -86,7 +87,8 @@ TEST_F(LevelFiles, FillTheControllerTablesWithPathsFromTheLevelFirst) {
     Write("gameplay/training/00.yaml", Edit(LevelText("  reward: 99\n"), "time: 2}", "time: 4}"));
     Write("gameplay/adventure/00.yaml",
           Edit(LevelText(), kIntro, ""));
-    Write("gameplay/adventure/01.yaml", Edit(LevelText(), kIntro, "  intro: none\n"));
+    Write("gameplay/adventure/01.yaml", Edit(LevelText("", "  - name: Opening\n    components:\n      Cutscene_Manager: {}\n"),
+                                             kIntro, "  intro: none\n"));
     // Probe is no class here: the first file fails alone, with its place.
     auto errors = Validate();
     ASSERT_EQ(errors.size(), 1u) << JoinErrors(errors);
@@ -186,6 +188,34 @@ TEST_F(LevelFiles, ALevelGivenTwiceIsAnErrorAndAnAddedFileIsFound) {
     EXPECT_NE(errors[0].message.find("level 01 of Family is given twice"), std::string::npos) << JoinErrors(errors);
 }
 
+// The walkable mesh is baked once the level's branch is on: a wall in the level is walked around.
+TEST_F(LevelFiles, TheWalkableMeshHoldsTheLevelsProps) {
+    Write("gameplay.yaml", Edit(kScene, "  - name: HUD\n",
+                                "  - name: Ground\n    position: [0, -0.5, 0]\n    components:\n"
+                                "      BoxCollider: {walkable: true, size: [24, 1, 24]}\n  - name: HUD\n"));
+    Write("gameplay/family/00.yaml", LevelText("", "  - name: Wall\n    position: [0, 1, 0]\n    components:\n"
+                                                   "      BoxCollider: {size: [1, 2, 10]}\n"));
+    NavMesh::ClearCache();
+    const int bakes = NavMesh::bakeCount();
+    for (int load = 0; load < 2; ++load) {
+        LevelWorld w;
+        w.Select(0, 0);
+        ASSERT_TRUE(Load(w)) << JoinErrors(SceneLoader::Of(w.world).errors());
+        w.Step();
+        ASSERT_TRUE(w.Shown("Levels/Family/00/Wall"));
+        nav::Crowd* crowd = Navigation::Of(w.world).crowd();
+        ASSERT_TRUE(crowd);
+        std::vector<Vec3> corners;
+        ASSERT_TRUE(crowd->FindPath({-5, 0, 0}, {5, 0, 0}, corners));
+        float length = 0;
+        for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+        EXPECT_GT(corners.size(), 2u);
+        EXPECT_GT(length, 12.0f);
+        // Baked once for the level, after its branch came on; the same level again comes from the cache.
+        EXPECT_EQ(NavMesh::bakeCount(), bakes + 1) << "load " << load;
+    }
+}
+
 // One fixture level per mistake in a chain of steps, each reported at its line and field.
 TEST_F(LevelFiles, ChainMistakesAreReportedAtTheirField) {
     const std::string chain =
@@ -200,6 +230,7 @@ TEST_F(LevelFiles, ChainMistakesAreReportedAtTheirField) {
         int line;             // in 00.yaml
         bool warning;
         const char* sceneEdit = nullptr;  // an object of the scene, made inactive
+        const char* intro = nullptr;      // the level's intro line instead of its flight
     } cases[] = {
         {"sound chain", chain, "", 0, false},
         {"next step armed from the start", Edit(chain, "    active: false\n", ""), "is active from the start", 10, false},
@@ -242,11 +273,12 @@ TEST_F(LevelFiles, ChainMistakesAreReportedAtTheirField) {
          "who is not in play", 10, true},
         {"a button the level hides", Edit(chain, "{NextParticle: B}", "{NextParticle: B, obj: HUD/B1}"), "touch button 1", 10, true},
         {"named like a root object", chain + "  - name: HUD\n", "also a root object", 16, true},
+        {"own opening without a cutscene", chain, "this level has none", 4, false, nullptr, "  intro: none\n"},
         {"inactive copy source", chain, "would be inactive like it", 4, false, "{name: Spawn}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Write("gameplay/family/00.yaml", LevelText("", "") + c.objects);
+        Write("gameplay/family/00.yaml", (c.intro ? Edit(LevelText(), kIntro, c.intro) : LevelText()) + c.objects);
         Write("gameplay.yaml", c.sceneEdit ? Edit(kScene, c.sceneEdit, Edit(c.sceneEdit, "}", ", active: false}")) : kScene);
         const auto found = Validate(true);
         if (c.message.empty()) {

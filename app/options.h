@@ -28,6 +28,10 @@ struct RunOptions {
     // --ads: the simulated ad network's and consent step's behaviour (ads_option.h).
     bool hasAds = false;
     AdsOption ads;
+    std::string adsText;  // as given, for a recording's replay line
+    // --record FILE: the session's input is written there as a script (recorder.h); the run then
+    // plays at a fixed frame time and with a seed, so the script replays it.
+    std::string record;
     // The device clock for the run (--date, --time): it starts at that local moment and moves with
     // the frames; unset, the device clock is the system's.
     bool hasDate = false, hasTime = false;

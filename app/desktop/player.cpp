@@ -404,7 +404,8 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // A recording keeps the window at the size its replay plays at (its pointer is in window pixels).
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.record.empty() ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     sdl.window = SDL_CreateWindow("Barkvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, flags);
@@ -432,7 +433,8 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
     Application::SetDesktopIntegration(true);
     // A full-screen ad stays up a few seconds, so it can be seen: watched to the end it pays its
     // reward, a click closes it early and pays nothing.
-    if (!session.script()) AdsSdk::settings().showSeconds = kAdSeconds;
+    // A recorded session keeps the scripted timing, so that its replay sees the same ads.
+    if (!session.script() && options.record.empty()) AdsSdk::settings().showSeconds = kAdSeconds;
     std::vector<std::string> shots;  // pictures asked for by the script, taken after this frame
     if (ScriptPlayer* script = session.script()) script->screenshot = [&shots](const std::string& f) { shots.push_back(f); };
 
@@ -541,7 +543,7 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
                 if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
             }
         }
-        if (!session.FinishProfile(err, error)) {
+        if (!session.FinishProfile(err, error) || !session.FinishRecording(error)) {
             err << name << ": " << error << "\n";
             code = 2;
         }

@@ -73,10 +73,11 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
             if (i + 1 < args.size() && !args[i + 1].starts_with("-")) out.profileFile = args[++i];
             continue;
         }
-        if (arg == "--fullscreen" || arg == "--show-triggers" || arg == "--stay") {
+        if (arg == "--fullscreen" || arg == "--show-triggers" || arg == "--stay" || arg == "--watch") {
             if (arg == "--fullscreen") out.fullscreen = true;
             if (arg == "--show-triggers") out.showTriggers = true;
             if (arg == "--stay") out.stay = true;
+            if (arg == "--watch") out.watch = true;
             windowOnly = true;
             windowArg = arg;
             continue;

@@ -41,6 +41,7 @@ struct RunOptions {
     bool fullscreen = false;
     bool showTriggers = false;  // trigger volumes drawn without the F3 overlay
     bool stay = false;          // the window stays open after the script's end
+    bool watch = false;         // the running scene loads again when one of its files changes
     // --profile [FILE]: each frame's phases timed; the top costs printed at exit, and every frame's
     // figures written to FILE when one is named.
     bool profile = false;

@@ -11,6 +11,9 @@
 
 #include "app/program_run.h"
 #include "e2e/content_guard.h"
+#include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
+#include "scene_watch.h"
 #include "support/test_support.h"
 
 namespace bv {
@@ -45,6 +48,33 @@ TEST_F(DesignerLoop, ModeAndLevelOpenThatLevelAtOnce) {
 
 std::string GameContent() {
     return (std::filesystem::path(FixturesDir()).parent_path().parent_path() / "content").string();
+}
+
+TEST_F(DesignerLoop, TheWatchSeesAnEditToAnyFileOfTheRunningScene) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.File("scenes/parts"));
+    std::filesystem::create_directories(dir.File("templates"));
+    auto write = [&](const std::string& file, const std::string& text) { std::ofstream(dir.File(file)) << text; };
+    write("scenes/yard.yaml", "include: [parts/fence]\nobjects:\n  - template: Post\n");
+    write("scenes/parts/fence.yaml", "objects:\n  - name: Fence\n");
+    write("templates/Post.yaml", "objects:\n  - name: Post\n");
+    Assets::SetContentDir(dir.path());
+    SceneLoader::ForgetReadScenes();
+    World world;
+    ASSERT_TRUE(SceneLoader::Of(world).LoadNow("yard"));
+    SceneWatch watch;
+    EXPECT_FALSE(watch.Changed("yard"));  // first sight
+    EXPECT_FALSE(watch.Changed("yard"));
+    for (const char* file : {"scenes/parts/fence.yaml", "templates/Post.yaml", "scenes/yard.yaml"}) {
+        SCOPED_TRACE(file);
+        std::ofstream(dir.File(file), std::ios::app) << "# edited\n";
+        EXPECT_TRUE(watch.Changed("yard"));
+        EXPECT_FALSE(watch.Changed("yard"));  // once per edit
+        SceneLoader::ForgetReadScenes();      // as the player does before loading it again
+        ASSERT_TRUE(SceneLoader::Of(world).LoadNow("yard"));
+        EXPECT_FALSE(watch.Changed("yard"));
+    }
+    SceneLoader::ForgetReadScenes();
 }
 
 TEST_F(DesignerLoop, ARecordedWonLevelReplaysFrameForFrame) {

@@ -94,6 +94,22 @@ TEST(SmartCheckpoint, ButtonShownWhileInsideAndOneActionPerPress) {
     EXPECT_EQ(w.Picks(), 1);  // one task, not one per entry
 }
 
+TEST(SmartCheckpoint, WalkingBackThroughADoneStepBeforeItGoesDoesNothing) {
+    // The next step is done and gone by the time the character walks back through this one: the
+    // task must not run again and, finding no successor, win the level.
+    SmartLevel w;
+    w.WalkInto(&w.cp->gameObject());
+    w.Run(0.7f);
+    w.WalkAway();
+    w.world.Destroy(w.next);
+    w.Step();
+    w.WalkInto(&w.cp->gameObject());
+    w.Run(0.3f);
+    EXPECT_FALSE(w.gm->levelWon());
+    EXPECT_FALSE(Smart_Checkpoint::success_cond);
+    EXPECT_EQ(w.Picks(), 1);
+}
+
 TEST(SmartCheckpoint, TutorialFreezesTimeUntilThePress) {
     SmartLevel w;
     Button* button = w.ActionButton("Act");

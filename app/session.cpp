@@ -156,6 +156,7 @@ bool GameSession::FinishTrace(std::string& error) {
     return traceFile_.Close(error);
 }
 
+// A win means the save holds the level's progress: a value it lacks makes the run fail (docs/behaviour-notes.md).
 bool GameSession::SaveKept(std::string& error) {
     if (store_->Flush()) return true;
     std::string keys;

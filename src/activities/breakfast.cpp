@@ -77,7 +77,7 @@ BV_REGISTER_COMPONENT(Breakfast);
 void Breakfast::Start() { GM = GameManager::Instance; }
 
 void Breakfast::OnTriggerEnter(Collider& other) {
-    if (other.gameObject().CompareTag("Player")) {
+    if (other.gameObject().CompareTag("Player") && !acted_) {
         if (ActionButton) {
             ActionButton->gameObject().SetActive(true);
             PlayerObject = &other.gameObject();
@@ -93,11 +93,13 @@ void Breakfast::OnTriggerEnter(Collider& other) {
 }
 
 void Breakfast::OnTriggerExit(Collider& other) {
-    // The cook leaving hides the button; anything else leaving does not.
+    // The cook leaving hides the button; anything else leaving does not (docs/behaviour-notes.md).
     if (ActionButton && other.gameObject().CompareTag("Player")) ActionButton->gameObject().SetActive(false);
 }
 
 void Breakfast::ActionFun() {
+    if (acted_) return;
+    acted_ = true;
     for (size_t k = 0; k < gameObject().childCount(); ++k) gameObject().GetChild(k)->SetActive(false);
     if (auto* marker = GetComponent<MinimapMarker>()) marker->isActive = false;
     if (ActionButton) {

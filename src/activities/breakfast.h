@@ -90,6 +90,7 @@ private:
     Sequence ChainOn();
 
     Button::ListenerId listener_ = 0;
+    bool acted_ = false;  // acts once: walking in again while it acts offers nothing (docs/behaviour-notes.md)
 };
 
 }  // namespace bv

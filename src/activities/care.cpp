@@ -123,6 +123,9 @@ void fooddrop::MedicinePlaced() {
 }
 
 void fooddrop::Food_drop() {
+    if (dropped_) return;  // after success a press would turn the particles back on (docs/behaviour-notes.md)
+    dropped_ = true;
+    level::SetShown(fooddrop_btn, false);
     if (auto gm = GameManager::Instance) gm->Play(gm->Handwash);
     PlayOnPlayer("StillLeftHand");
     level::SetShown(particles, true);

@@ -56,6 +56,9 @@ public:
 
 protected:
     void Arrived() override;
+
+private:
+    bool dropped_ = false;  // the food button acts once
 };
 
 class Drop_Medicine : public CareStation {

@@ -149,6 +149,11 @@ void KickedBall::Kick(float impulse) {
 
 void KickedBall::move_ball() {
     if (auto gm = GameManager::Instance) gm->Play(shootsound);
+    if (Actionbtn) {
+        // One kick per touch: a second tap in the same frame must not kick again (docs/behaviour-notes.md).
+        level::SetShown(Actionbtn, false);
+        DropListener();
+    }
     Kick(hit_power);
     look = false;
 }

@@ -167,7 +167,8 @@ void payment::Reflect(ClassInfo<payment>& c) {
 }
 BV_REGISTER_COMPONENT(payment);
 
-// Only the character's comings and goings count: a ball rolling through must not hide the button.
+// Only the character's comings and goings count: a ball rolling through must not hide the button
+// (docs/behaviour-notes.md).
 void payment::OnTriggerEnter(Collider& other) {
     if (!paid_ && other.gameObject().CompareTag("Player")) level::SetShown(Pay_button, true);
 }

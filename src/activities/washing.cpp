@@ -75,6 +75,8 @@ void CleanWound::OnTriggerEnter(Collider& other) {
 }
 
 void CleanWound::StartCleaning() {
+    if (started_) return;
+    started_ = true;
     if (GameManager* gm = Manager()) gm->ImageFade();
     if (Button* start = ButtonAt(ActionButton, 0)) start->gameObject().SetActive(false);
     Invoke(&CleanWound::SceneSetup, 0.8f);
@@ -123,7 +125,11 @@ Sequence CleanWound::Scene() {
     }
 }
 
-void CleanWound::BandagePressed() { Invoke(&CleanWound::Applyebanage, 1 + TotalTime); }
+void CleanWound::BandagePressed() {
+    if (bandaged_) return;  // a second press would end the scene twice (docs/behaviour-notes.md)
+    bandaged_ = true;
+    Invoke(&CleanWound::Applyebanage, 1 + TotalTime);
+}
 
 void CleanWound::Applyebanage() {
     if (Button* bandage = ButtonAt(ActionButton, 1)) bandage->gameObject().SetActive(false);

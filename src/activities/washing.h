@@ -59,6 +59,9 @@ public:
 
 private:
     Sequence Scene();
+
+    bool started_ = false;   // the start button acts once
+    bool bandaged_ = false;  // so does the bandage button
 };
 
 class washdog : public Behaviour {

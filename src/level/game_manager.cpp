@@ -200,6 +200,8 @@ void GameManager::ResetForTests() {
 
 void GameManager::Awake() {
     Instance = this;
+    // The walkable mesh is baked in Start, once the level's branch and props are in place.
+    Navigation::Of(world()).DeferBake();
     RenderSettings::skybox = skyboxMaterial;
     check_currunt_mode = Prefs::GetInt(keys::kSavedMode);
     SetMapShown(false);
@@ -259,8 +261,13 @@ void GameManager::Start() {
     CarPosiTion();
     HideCanvas();
     ApplyLevelProps();
-    // The walkable mesh was baked from the scene as loaded: bake it again now that the level's branch
-    // is on and the gate, the car and the level's props stand as this level has them.
+    BakeWalkableMesh();
+}
+
+void GameManager::BakeWalkableMesh() {
+    // Now that the level's branch is on and the gate, the car and the level's props stand as this
+    // level has them (Awake put off the bake of the scene as loaded); a level loaded again takes its
+    // mesh from the cache, keyed by that content.
     NavMesh::Bake(world(), {}, true);
 }
 

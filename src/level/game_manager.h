@@ -214,6 +214,8 @@ private:
     GameObject* CutsceneDog() const;
     void ShowVideoNotAvailable();
     int LevelReward(int index) const;
+    // Builds the walkable mesh of the level as laid out at its start (or takes it from the cache).
+    void BakeWalkableMesh();
     // The intro of level `ID` in the current mode: the mode's own entry, else the shared one; null
     // when neither exists.
     const StartCutScene* Intro() const;

@@ -163,6 +163,24 @@ TEST(Breakfast, BasketBoolsWhileActingAndAtTheItemSwitch) {
     }
 }
 
+// Walking in again while a step acts (here between its item switch and its end) does not act again:
+// a second pick-up would leave "PickBread" on once the step is gone.
+TEST(Breakfast, AStepActsOnceAndWalkingInAgainWhileItActsDoesNothing) {
+    Kitchen k;
+    k.step->PlayerObject = k.cook;
+    k.step->finish = true;
+    k.step->CarryBasket = true, k.step->PickBread = true;
+    k.WalkInto(&k.step->gameObject());
+    k.Until([&] { return k.on->activeSelf(); });
+    EXPECT_FALSE(k.CookBool("PickBread"));
+    k.WalkAway();
+    k.WalkInto(&k.step->gameObject());
+    EXPECT_FALSE(k.CookBool("PickBread"));
+    k.Run(2);
+    EXPECT_TRUE(k.Gone());
+    EXPECT_FALSE(k.CookBool("PickBread"));
+}
+
 TEST(Breakfast, HandPickBools) {
     Kitchen k;
     k.step->PlayerObject = k.cook;

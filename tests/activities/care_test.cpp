@@ -119,16 +119,16 @@ TEST(Stations, FoodStationTimelineWinsOnceAndKeepsTheHudHidden) {
     s->Food_drop();
     EXPECT_TRUE(s->particles->activeSelf());
     EXPECT_TRUE(s->food->activeSelf());
+    EXPECT_FALSE(s->fooddrop_btn->activeSelf());
     w.Run(1.9f);
     EXPECT_FALSE(w.gm->levelWon());
     w.Run(0.2f);
     EXPECT_TRUE(w.gm->levelWon());
     EXPECT_FALSE(s->particles->activeSelf());
     EXPECT_FALSE(s->success_chk);
-    s->particles->SetActive(true);
-    s->Food_drop();  // a second press after success
+    s->Food_drop();  // a second press after success acts no more
     w.Run(2.1f);
-    EXPECT_TRUE(s->particles->activeSelf()) << "success runs once";
+    EXPECT_FALSE(s->particles->activeSelf()) << "the food button acts once";
     w.WalkAway();
     w.Step(3);
     EXPECT_FALSE(w.Shown("HUD/Buttons/Joystick")) << "leaving does not give the HUD back";

@@ -113,6 +113,21 @@ TEST(Football, OneTouchOneListenerOnePass) {
     EXPECT_GT(glm::length(ball->rb->velocity()), 1.0f) << "the pass is a kick";
 }
 
+// Two taps on the kick button in one frame kick the ball once.
+TEST(Football, AKickTappedTwiceInOneFrameKicksOnce) {
+    float speed[2] = {};
+    for (int taps : {1, 2}) {
+        BallWorld w;
+        auto* ball = w.Ball<football_throw>(true, false);
+        w.Touch();
+        for (int i = 0; i < taps; ++i) ball->Actionbtn->Click();
+        w.Step();
+        speed[taps - 1] = glm::length(ball->rb->velocity());
+    }
+    EXPECT_GT(speed[0], 1.0f);
+    EXPECT_NEAR(speed[1], speed[0], 0.01f);
+}
+
 TEST(Football, BallsWithoutTheirButton) {
     {
         SCOPED_TRACE("passing game: never reacts");

@@ -87,6 +87,7 @@ TEST(CleanWound, TimelineFromThePressesWithTotalTimeTwo) {
         ExpectAt(setUp["bandage button"], 7, "bandage button", 3);
         EXPECT_EQ(w.Plays(w.click), sounds == 0 ? 1 : 0);
         ASSERT_TRUE(w.apply->Click());
+        w.apply->Click();  // pressed twice: the scene still ends once (one clean sound, below)
         Moments press(w, {{"bandaged", [&] { return w.wound->banageOn[0]->activeSelf() && !w.bandage->activeSelf(); }},
                           {"controls", [&] { return w.ControlsShown(); }},
                           {"next", [&] { return w.next->activeSelf(); }}});

@@ -72,7 +72,9 @@ TEST(GameScenes, ScreensFitSmallerWindows) {
             w.world.GetService<UI>()->SetReferenceResolution({1280, 720});
             w.world.GetService<UI>()->SetScreenSize(screen);
             if (!w.LoadScene(name)) continue;
-            w.Step(2);
+            // the layout at rest (titles that fly in have landed), the loading screen before its load ends
+            if (std::string(name) == "Loading") w.Step(2);
+            else w.Run(2);
             std::vector<DrawItem> items;
             w.world.GetService<UI>()->CollectDrawList(items);
             for (const DrawItem& it : items) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "level/level_file.h"
+#include "platform/nav/navmesh.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/validate.h"
 #include "support/level_fixture.h"
@@ -184,6 +185,34 @@ TEST_F(LevelFiles, ALevelGivenTwiceIsAnErrorAndAnAddedFileIsFound) {
     const auto errors = Validate();
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].message.find("level 01 of Family is given twice"), std::string::npos) << JoinErrors(errors);
+}
+
+// The walkable mesh is baked once the level's branch is on: a wall in the level is walked around.
+TEST_F(LevelFiles, TheWalkableMeshHoldsTheLevelsProps) {
+    Write("gameplay.yaml", Edit(kScene, "  - name: HUD\n",
+                                "  - name: Ground\n    position: [0, -0.5, 0]\n    components:\n"
+                                "      BoxCollider: {walkable: true, size: [24, 1, 24]}\n  - name: HUD\n"));
+    Write("gameplay/family/00.yaml", LevelText("", "  - name: Wall\n    position: [0, 1, 0]\n    components:\n"
+                                                   "      BoxCollider: {size: [1, 2, 10]}\n"));
+    NavMesh::ClearCache();
+    const int bakes = NavMesh::bakeCount();
+    for (int load = 0; load < 2; ++load) {
+        LevelWorld w;
+        w.Select(0, 0);
+        ASSERT_TRUE(Load(w)) << JoinErrors(SceneLoader::Of(w.world).errors());
+        w.Step();
+        ASSERT_TRUE(w.Shown("Levels/Family/00/Wall"));
+        nav::Crowd* crowd = Navigation::Of(w.world).crowd();
+        ASSERT_TRUE(crowd);
+        std::vector<Vec3> corners;
+        ASSERT_TRUE(crowd->FindPath({-5, 0, 0}, {5, 0, 0}, corners));
+        float length = 0;
+        for (size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+        EXPECT_GT(corners.size(), 2u);
+        EXPECT_GT(length, 12.0f);
+        // Baked once for the level, after its branch came on; the same level again comes from the cache.
+        EXPECT_EQ(NavMesh::bakeCount(), bakes + 1) << "load " << load;
+    }
 }
 
 // One fixture level per mistake in a chain of steps, each reported at its line and field.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/nav/nav_agent.h"
@@ -144,6 +145,7 @@ Navigation& Navigation::Of(World& world) {
 }
 
 void Navigation::SetMesh(std::shared_ptr<const nav::NavMeshData> mesh) {
+    bakeDeferred_ = false;
     for (NavMeshAgent* a : agents_) a->crowdIndex_ = -1;
     crowd_.reset();
     if (mesh) crowd_ = std::make_unique<nav::Crowd>(std::move(mesh));
@@ -151,7 +153,7 @@ void Navigation::SetMesh(std::shared_ptr<const nav::NavMeshData> mesh) {
 }
 
 void Navigation::AfterSceneSwitch() {
-    if (autoBake) NavMesh::Bake(world(), {}, true);
+    if (autoBake && !std::exchange(bakeDeferred_, false)) NavMesh::Bake(world(), {}, true);
 }
 
 void Navigation::Register(NavMeshAgent& a) {

@@ -37,6 +37,9 @@ public:
     static Navigation& Of(World& world);
 
     bool autoBake = true;  // bake each newly loaded scene
+    // The scene being switched to bakes its mesh itself once it has set itself up (the level
+    // controller, after switching its level's branch on): the next automatic bake is skipped.
+    void DeferBake() { bakeDeferred_ = true; }
 
     void SetMesh(std::shared_ptr<const nav::NavMeshData> mesh);
     bool hasMesh() const { return crowd_ != nullptr; }
@@ -55,6 +58,7 @@ private:
 
     std::unique_ptr<nav::Crowd> crowd_;
     std::vector<NavMeshAgent*> agents_;
+    bool bakeDeferred_ = false;
 };
 
 }  // namespace bv

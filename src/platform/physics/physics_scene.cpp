@@ -1002,7 +1002,7 @@ MoveResult PhysicsScene::MoveCharacter(BodyId id, const Vec3& displacement, cons
     // One try: optionally lifted by the step offset before moving sideways. Returns false when the
     // lifted capsule came down on a surface too steep to stand on (that step must not count).
     // The capsule rests a skin width above the ground, so the ground it starts from is that much
-    // below its feet; steps are measured from there.
+    // below its feet; steps are measured from there (docs/behaviour-notes.md).
     const float startGround = pos.dot(up) - height / 2 - skin;
     auto attempt = [&](bool step, btVector3& out, MoveResult& res) {
         btVector3 p = pos;

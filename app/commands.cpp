@@ -227,7 +227,8 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
         session.Frame(options.dt);
         outcome = session.Check(message);
     }
-    if (!session.FinishProfile(err, error)) {
+    // A failed run's recording is kept too: it shows how the failure came about.
+    if (!session.FinishProfile(err, error) || !session.FinishRecording(error)) {
         err << "barkvale run: " << error << "\n";
         return 2;
     }

@@ -68,7 +68,13 @@ std::string PlayHelp() {
                "  --size WxH           the window's size in pixels (default: 1280x720)\n"
                "  --fullscreen         full screen (default: a window)\n"
                "  --show-triggers      draws trigger volumes (default: only with the F3 overlay)\n"
-               "  --stay               keeps the window open after the script's end (default: it closes)\n") +
+               "  --stay               keeps the window open after the script's end (default: it closes)\n"
+               "  --watch              loads the running scene again when one of its files (the scene,\n"
+               "                       its includes, its templates) changes, on the same mode and level\n"
+               "  --record FILE        writes the session's input to FILE as a script that\n"
+               "                       `barkvale run --headless --script FILE` replays; the run plays at a\n"
+               "                       fixed frame time (--dt, default 1/60) and seed (--seed, default 1),\n"
+               "                       in a 1280x720 window\n") +
            kRunOptions + kFooter;
 }
 
@@ -81,7 +87,8 @@ std::string RunHelp() {
                "options:\n"
                "  --headless           no window (required for a headless run)\n"
                "  --save FILE          the save file (default: none, a store in memory)\n"
-               "  --dt SECONDS         the frame time, above 0 and at most 1/3 (default: 1/60)\n") +
+               "  --dt SECONDS         the frame time, above 0 and at most 1/3 (default: 1/60)\n"
+               "  --record FILE        writes the run's input (its script's, its bot's) to FILE as a script\n") +
            kRunOptions + kFooter;
 }
 

@@ -42,6 +42,7 @@ std::string LevelsHelp() {
                "\n"
                "options:\n"
                "  --json               one JSON document: {\"levels\": [...], \"scene_errors\": [...]}\n"
+               "  --markdown           the table of levels of docs/levels.md (with --no-play)\n"
                "  --no-play            list and validate only; the bots do not run\n"
                "  --jobs N             bots at once (default: the number of cores)\n"
                "  --scene NAME         the gameplay scene (default: gameplay)\n"
@@ -241,6 +242,19 @@ void PrintText(const std::vector<Row>& rows, const std::vector<SceneError>& scen
     }
 }
 
+// The table of levels in docs/levels.md: what the files say, not how a run went.
+void PrintMarkdown(const std::vector<Row>& rows, const std::vector<SceneError>&, bool, std::ostream& out) {
+    out << "| level | character | file | instruction |\n|---|---|---|---|\n";
+    for (const Row& r : rows) {
+        std::string text = r.instruction;
+        for (size_t at = 0; (at = text.find('|', at)) != std::string::npos; at += 2) text.replace(at, 1, "\\|");
+        char level[32];
+        std::snprintf(level, sizeof level, "%s %02d", kLevelModes[r.mode], r.index);
+        const std::string file = r.file.substr(r.file.rfind("gameplay/") == std::string::npos ? 0 : r.file.rfind("gameplay/"));
+        out << "| " << level << " | " << r.character << " | `" << file << "` | " << text << " |\n";
+    }
+}
+
 void Strings(std::string& out, const std::vector<std::string>& list) {
     out += '[';
     for (size_t i = 0; i < list.size(); ++i) {
@@ -348,7 +362,7 @@ int ValidateLevel(const std::string& spec, const std::string& sceneName, std::os
 
 int RunLevels(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const std::string prefix = "barkvale levels: ";
-    bool json = false, play = true;
+    bool json = false, markdown = false, play = true;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     std::string content, sceneName = "gameplay";
     for (size_t i = 0; i < args.size(); ++i) {
@@ -359,6 +373,8 @@ int RunLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return 0;
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--markdown") {
+            markdown = true;
         } else if (a == "--no-play") {
             play = false;
         } else if ((a == "--content" || a == "--scene") && hasValue && !args[i + 1].empty()) {
@@ -386,12 +402,12 @@ int RunLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::vector<SceneError> sceneErrors;
     std::vector<Row> rows = ListLevels(SceneFiles::SceneFile(sceneName), sceneErrors);
     if (play) PlayAll(rows, std::filesystem::absolute(dir).string(), sceneName, jobs, err);
-    (json ? PrintJson : PrintText)(rows, sceneErrors, play, out);
+    (markdown ? PrintMarkdown : json ? PrintJson : PrintText)(rows, sceneErrors, play, out);
     const bool sceneFails = std::any_of(sceneErrors.begin(), sceneErrors.end(), [](const SceneError& e) { return !e.warning; });
     const bool allGood = !sceneFails && std::all_of(rows.begin(), rows.end(), [&](const Row& r) {
         return r.errors == 0 && (!play || r.won);
     });
-    if (!json) {
+    if (!json && !markdown) {
         const size_t won = static_cast<size_t>(std::count_if(rows.begin(), rows.end(), [](const Row& r) { return r.won; }));
         err << "levels: " << rows.size() << (rows.size() == 1 ? " level" : " levels");
         if (play) err << ", " << won << " won";

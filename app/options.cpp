@@ -73,10 +73,11 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
             if (i + 1 < args.size() && !args[i + 1].starts_with("-")) out.profileFile = args[++i];
             continue;
         }
-        if (arg == "--fullscreen" || arg == "--show-triggers" || arg == "--stay") {
+        if (arg == "--fullscreen" || arg == "--show-triggers" || arg == "--stay" || arg == "--watch") {
             if (arg == "--fullscreen") out.fullscreen = true;
             if (arg == "--show-triggers") out.showTriggers = true;
             if (arg == "--stay") out.stay = true;
+            if (arg == "--watch") out.watch = true;
             windowOnly = true;
             windowArg = arg;
             continue;
@@ -84,7 +85,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
         static const std::set<std::string> valued = {"--scene", "--save",  "--script", "--trace",      "--frames",
                                                       "--until", "--dt",    "--seed",   "--screenshot", "--size",
                                                       "--content", "--date",  "--time",   "--mode",       "--level",
-                                                      "--ads"};
+                                                      "--ads",    "--record"};
         if (!valued.count(arg)) {
             error = arg.starts_with("-") ? "unknown option \"" + arg + "\"" : "unexpected argument \"" + arg + "\"";
             return false;
@@ -151,6 +152,10 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
         } else if (arg == "--ads") {
             if (!ParseAdsOption(v, out.ads, error)) return false;
             out.hasAds = true;
+            out.adsText = v;
+        } else if (arg == "--record") {
+            if (v.empty()) return fail("--record needs a file");
+            out.record = v;
         } else if (arg == "--size") {
             const size_t x = v.find('x');
             int w = 0, h = 0;
@@ -172,6 +177,14 @@ bool ParseRunOptions(const std::vector<std::string>& args, bool fromRun, RunOpti
             return fail("--level takes a whole number from 0 to " + std::to_string(last) + ", not \"" + levelText + "\"");
         out.hasLevel = true;
         if (!seen.count("--scene")) out.scene = "gameplay";
+    }
+    if (!out.record.empty()) {
+        // A recording replays headless at 1280x720 with the same frame time and seed.
+        if (seen.count("--size") || out.fullscreen)
+            return fail("--record records at 1280x720, the size its replay plays at: leave out " +
+                        std::string(out.fullscreen ? "--fullscreen" : "--size"));
+        out.fixedDt = true;
+        if (!out.hasSeed) out.hasSeed = true, out.seed = 1;
     }
     if (out.headless) {
         out.fixedDt = true;

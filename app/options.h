@@ -28,6 +28,10 @@ struct RunOptions {
     // --ads: the simulated ad network's and consent step's behaviour (ads_option.h).
     bool hasAds = false;
     AdsOption ads;
+    std::string adsText;  // as given, for a recording's replay line
+    // --record FILE: the session's input is written there as a script (recorder.h); the run then
+    // plays at a fixed frame time and with a seed, so the script replays it.
+    std::string record;
     // The device clock for the run (--date, --time): it starts at that local moment and moves with
     // the frames; unset, the device clock is the system's.
     bool hasDate = false, hasTime = false;
@@ -37,6 +41,7 @@ struct RunOptions {
     bool fullscreen = false;
     bool showTriggers = false;  // trigger volumes drawn without the F3 overlay
     bool stay = false;          // the window stays open after the script's end
+    bool watch = false;         // the running scene loads again when one of its files changes
     // --profile [FILE]: each frame's phases timed; the top costs printed at exit, and every frame's
     // figures written to FILE when one is named.
     bool profile = false;

@@ -7,12 +7,14 @@
 
 #include "level/progress_keys.h"
 #include "platform/core/engine.h"
+#include "platform/kits/input.h"
 #include "platform/kits/ui.h"
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/ad_sim.h"
 #include "platform/services/application.h"
 #include "platform/services/device_clock.h"
+#include "recorder.h"
 
 namespace bv {
 
@@ -86,8 +88,11 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
     // frame's input visible.
     if (!script.steps.empty()) script_ = &world.AddService<ScriptPlayer>(std::move(script), *trace_);
     if (addDriver_) addDriver_(world, *trace_);
+    // The recorder closes each frame's writes after the script and the bot, before the game sees them.
+    if (!options_.record.empty()) recorder_ = &world.AddService<InputRecorder>(options_);
     InstallPlatformServices(world);
     UI& ui = UI::Of(world);
+    if (recorder_) recorder_->Attach(Input::Of(world).state(), ui);
     ui.SetScreenSize(Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));
     // Scenes lay out their UI for 1280x720; other windows scale it (a headless run is 1280x720).
     ui.SetReferenceResolution(Vec2(1280, 720));
@@ -155,6 +160,8 @@ bool GameSession::FinishTrace(std::string& error) {
     }
     return traceFile_.Close(error);
 }
+
+bool GameSession::FinishRecording(std::string& error) { return !recorder_ || recorder_->Write(error); }
 
 // A win means the save holds the level's progress: a value it lacks makes the run fail (docs/behaviour-notes.md).
 bool GameSession::SaveKept(std::string& error) {

@@ -13,6 +13,7 @@
 
 namespace bv {
 
+class InputRecorder;
 class PrefStore;
 
 class GameSession {
@@ -31,6 +32,8 @@ public:
     void Frame(float dt);
     // Sends the rest of the trace on its way; false (with the reason) when it could not be written.
     bool FinishTrace(std::string& error);
+    // Writes the --record script (when asked for); false with the reason.
+    bool FinishRecording(std::string& error);
     // With --profile: prints the top costs of the frames played to `report` and writes every frame's
     // figures to the profile's file when one is named; false (with the reason) when it cannot be written.
     bool FinishProfile(std::ostream& report, std::string& error);
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<Trace> trace_;
     TraceFile traceFile_;
     ScriptPlayer* script_ = nullptr;  // a service of the world
+    InputRecorder* recorder_ = nullptr;  // a service of the world, with --record
     std::function<void(World&, Trace&)> addDriver_;
     bool endWithScript_ = true;
     bool clockSet_ = false;  // --date or --time froze the device clock

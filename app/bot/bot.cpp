@@ -167,10 +167,11 @@ void Bot::HoldButton(const char* name) {
 
 void Bot::TapButton(const char* name) { Input::Of(world_).state().TapButton(name); }
 
-void Bot::Strike(double pace) {
-    if (lastStrike_ >= 0 && runSeconds_ - lastStrike_ < pace) return;
+bool Bot::Strike(double pace) {
+    if (lastStrike_ >= 0 && runSeconds_ - lastStrike_ < pace) return false;
     lastStrike_ = runSeconds_;
     TapButton("Fire1");
+    return true;
 }
 
 bool Bot::Drag(GameObject& from, const PointerSpot& to, double seconds, const char* what) {

@@ -58,8 +58,8 @@ public:
     // Holds one of the game's buttons ("Fire1", "Jump", "Sprint") this frame; taps it for one frame.
     void HoldButton(const char* name);
     void TapButton(const char* name);
-    // A strike: taps "Fire1" unless the last strike was less than `pace` seconds ago.
-    void Strike(double pace);
+    // A strike: taps "Fire1" unless the last strike was less than `pace` seconds ago; true when it did.
+    bool Strike(double pace);
     // A drag from an element to an element or a point over `seconds`, or a press held on an element
     // for `seconds` (to == from). False (with the reason kept for the stuck message) when the press
     // cannot reach `from`; while one is under way, `gesturing()` is true and nothing else starts.

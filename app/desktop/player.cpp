@@ -19,13 +19,17 @@
 #include "desktop/overlay.h"
 #include "desktop/scene_view.h"
 #include "desktop/ui_view.h"
+#include "level/progress_keys.h"
 #include "platform/core/engine.h"
 #include "platform/kits/input.h"
 #include "platform/kits/ui.h"
 #include "platform/media/audio.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/services/ad_sim.h"
 #include "platform/services/application.h"
 #include "png.h"
+#include "scene_watch.h"
 #include "session.h"
 
 namespace bv {
@@ -293,6 +297,35 @@ private:
     std::vector<SDL_GameController*> pads_;
 };
 
+// `--watch`: twice a second, looks whether a file of the running scene changed; if so it loads the
+// scene again on the mode and level that were being played when it came up.
+class WatchReload {
+public:
+    void Check(World& world, float realSeconds) {
+        const std::string& scene = world.activeScene().name();
+        if (scene != scene_) {
+            scene_ = scene;
+            mode_ = Prefs::GetInt(keys::kSavedMode);
+            level_ = Prefs::GetInt(keys::NextLevelKey(mode_));
+        }
+        since_ += realSeconds;
+        if (since_ < 0.5f) return;
+        since_ = 0;
+        if (!watch_.Changed(scene)) return;
+        LogInfo("--watch: a file of \"" + scene + "\" changed; loading it again");
+        Prefs::SetInt(keys::kSavedMode, mode_);
+        Prefs::SetInt(keys::NextLevelKey(mode_), level_);
+        SceneLoader::ForgetReadScenes();  // a template that changed is read again too
+        SceneLoader::Of(world).Load(scene);
+    }
+
+private:
+    SceneWatch watch_;
+    std::string scene_;
+    int mode_ = 0, level_ = 0;
+    float since_ = 0;
+};
+
 // Points stderr at /dev/null until Restore (or the end of the scope).
 class QuietStderr {
 public:
@@ -404,7 +437,8 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // A recording keeps the window at the size its replay plays at (its pointer is in window pixels).
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.record.empty() ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     sdl.window = SDL_CreateWindow("Barkvale", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                                   options.height, flags);
@@ -432,7 +466,8 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
     Application::SetDesktopIntegration(true);
     // A full-screen ad stays up a few seconds, so it can be seen: watched to the end it pays its
     // reward, a click closes it early and pays nothing.
-    if (!session.script()) AdsSdk::settings().showSeconds = kAdSeconds;
+    // A recorded session keeps the scripted timing, so that its replay sees the same ads.
+    if (!session.script() && options.record.empty()) AdsSdk::settings().showSeconds = kAdSeconds;
     std::vector<std::string> shots;  // pictures asked for by the script, taken after this frame
     if (ScriptPlayer* script = session.script()) script->screenshot = [&shots](const std::string& f) { shots.push_back(f); };
 
@@ -464,6 +499,7 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
         World& world = session.world();
         UI& ui = UI::Of(world);
         DesktopInput input(world, ui);
+        WatchReload reload;
 
         const Uint64 freq = SDL_GetPerformanceFrequency();
         Uint64 last = SDL_GetPerformanceCounter();
@@ -490,6 +526,7 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
 
             input.Update(dt, io.WantCaptureKeyboard);
             ui.SetScreenSize(window);
+            if (options.watch) reload.Check(world, real);
             session.Frame(dt);
             // The player's own keys come through the game's input, so a script can press them too.
             const InputState& keys = Input::Of(world).state();
@@ -541,7 +578,7 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
                 if (spent < 1.0 / 60.0) SDL_Delay(static_cast<Uint32>((1.0 / 60.0 - spent) * 1000.0));
             }
         }
-        if (!session.FinishProfile(err, error)) {
+        if (!session.FinishProfile(err, error) || !session.FinishRecording(error)) {
             err << name << ": " << error << "\n";
             code = 2;
         }

@@ -427,7 +427,8 @@ void waterDrag::OnEndDrag(const PointerEvent&) {
 
 Sequence waterDrag::FadeOut() {
     constexpr float kFade = 2;
-    // The alpha reaches 0 when the 2 s are up, so a drag held that long wins at any frame rate.
+    // The alpha reaches 0 when the 2 s are up, so a drag held that long wins at any frame rate
+    // (docs/behaviour-notes.md).
     for (float elapsed = 0;; elapsed += time().deltaTime) {
         const float alpha = Lerp(initialAlpha, 0.0f, elapsed / kFade);
         if (WaterImage) WaterImage->SetAlpha(alpha);

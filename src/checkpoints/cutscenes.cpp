@@ -204,7 +204,8 @@ void Game_CutScene::SkipCutscene() {
         return;
     }
     if (MiddleScene) {
-        // Skipping a scene in the middle of play still brings the player back and arms what follows.
+        // Skipping a scene in the middle of play still brings the player back and arms what follows
+        // (docs/behaviour-notes.md).
         StartSequence(MiddleEnding());
         return;
     }

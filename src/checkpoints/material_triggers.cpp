@@ -47,7 +47,7 @@ void changematerials::Update() {
         SetComponentEnabled<Outline>(Do, false);
         return;
     }
-    // Straight from one prop to the next: the first one loses its outline.
+    // Straight from one prop to the next: the first one loses its outline (docs/behaviour-notes.md).
     if (Do != seen) SetComponentEnabled<Outline>(Do, false);
     Do = seen;
     SetComponentEnabled<Outline>(Do, true);

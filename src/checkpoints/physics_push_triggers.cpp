@@ -79,6 +79,8 @@ void kitchenitems::Reflect(ClassInfo<kitchenitems>& c) {
 BV_REGISTER_COMPONENT(kitchenitems);
 
 void kitchenitems::OnTriggerEnter(Collider& other) {
+    // The first entry only: walking in again before the item goes would count it twice
+    // (docs/behaviour-notes.md).
     if (hit_ || !other.gameObject().CompareTag("Player")) return;
     hit_ = true;
     Push(*this, kForward * Forcepower);
@@ -138,7 +140,8 @@ BV_REGISTER_COMPONENT(Addpower);
 void Addpower::OnTriggerStay(Collider& other) {
     if (!wait || !FiredAt(other)) return;
     wait = false;
-    // Away from the character, in world axes, whatever the object's turn or the level's place.
+    // Away from the character, in world axes, whatever the object's turn or the level's place
+    // (docs/behaviour-notes.md).
     GameManager* gm = Manager();
     const Vec3 from = gm && gm->Player ? gm->Player->transform().position() : other.transform().position();
     const Vec3 away = transform().position() - from;

@@ -68,7 +68,7 @@ void Task_Game::RemainingScore(int score) {
     const int before = temp;
     temp += score;
     if (scounter) scounter->text = std::to_string(temp);
-    // A step past the target still wins: items add their own scores.
+    // A step past the target still wins: items add their own scores (docs/behaviour-notes.md).
     const int target = Record().scoretarget;
     if (target > 0 && before < target && temp >= target) Win();
 }

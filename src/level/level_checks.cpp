@@ -2,6 +2,7 @@
 // otherwise only show at run time (a step armed from the start, a link to a prop or back to an
 // earlier step, a checkpoint nobody can walk into, a carried item that never arrives, ...), and what
 // the level flow does at the level's index (the character in play, the touch buttons shown).
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -66,6 +67,7 @@ public:
             const uint32_t end = site.object + l_.objects[site.object].size;
             for (uint32_t i = site.object; i < end; ++i) Object(i);
             Chains();
+            OwnOpening(end);
             ShadowedRoots(end);
         }
     }
@@ -298,6 +300,20 @@ private:
             for (const Val& item : v.items) look(item, field);
         };
         for (const Val& v : c.fields) look(v, v.field->name);
+    }
+
+    // `intro: none`: the level's own opening shows the instruction box (a cutscene, or a camera path
+    // that ends in it); without one the controls never come on.
+    void OwnOpening(uint32_t end) {
+        const Val* intro = site_.def ? Field(*site_.def, "intro") : nullptr;
+        const bool none = intro && std::any_of(intro->items.begin(), intro->items.end(),
+                                               [](const Val& v) { return v.field->name == "none" && v.b; });
+        if (!none) return;
+        for (uint32_t j = site_.object; j < end; ++j)
+            if (Comp(j, "Game_CutScene") || Comp(j, "Cutscene_Manager") || Comp(j, "myPath")) return;
+        errors_.push_back(scene::MakeError(intro->loc, "objects/" + PathOf(site_.object) + "/level.intro",
+                                           "intro: none leaves the instruction box to the level's own opening "
+                                           "cutscene (Game_CutScene, Cutscene_Manager or myPath), and this level has none"));
     }
 
     // A level object named like a root object of the scene: in the level's paths the name means the

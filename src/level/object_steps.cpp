@@ -13,6 +13,8 @@ void SetBoxCollider(GameObject& object, bool on) {
     if (auto* box = object.GetComponent<BoxCollider>()) box->SetEnabled(on);
 }
 
+// Every one-shot sound a level plays goes by the sounds switch, hurt and attack sounds too
+// (docs/behaviour-notes.md).
 bool SoundsOn() { return Prefs::GetInt(keys::kSounds) == 0; }
 
 void PlayOnce(const GameObject& on, const AssetRef<AudioClip>& clip, float volume) {

@@ -86,6 +86,9 @@ void car_enter_exit::wait() {
     if (auto* body = CarBody(&gameObject())) body->isKinematic = false;
     SetCarMode(world(), true);
     SetDriving(true);
+    // Whoever plays the level drives: one driver named for every level would leave Dad standing
+    // where Mum got out (docs/behaviour-notes.md).
+    if (auto gm = GameManager::Instance; gm && gm->Player) Player = gm->Player;
     SetShown(Player, false);
     SetActive(Enterpersons, false);
     if (auto gm = GameManager::Instance; gm && !armed_) SwitchOnCheckpoints(gm->ID, gm->check_currunt_mode);

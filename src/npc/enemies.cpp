@@ -115,8 +115,15 @@ void Enemy_patroling::Start() {
 void Enemy_patroling::GotoNextPoint() {
     if (points.empty() || !agent) return;
     if (destPoint < 0 || destPoint >= static_cast<int>(points.size())) destPoint = 0;
+    const int count = static_cast<int>(points.size());
     if (points[destPoint]) agent->SetDestination(points[destPoint]->transform().position());
-    destPoint = (destPoint + 1) % static_cast<int>(points.size());
+    destPoint = (destPoint + 1) % count;
+    // Wrapping round heads for the first point at once: the last point never stays the destination,
+    // and with two points the animal only ever heads for the first (docs/behaviour-notes.md).
+    if (destPoint == 0 && count >= 2) {
+        if (points[0]) agent->SetDestination(points[0]->transform().position());
+        destPoint = 1;
+    }
 }
 
 void Enemy_patroling::Update() {

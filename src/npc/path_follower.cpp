@@ -118,8 +118,14 @@ void myPath::Start() {
         if (p.curveTypePosition == CPC_ECurveType::Linear) p.positionCurve = EasingCurve::Linear();
     }
     if (playOnAwake) PlayPath(playOnAwakeTime);
-    if (Enable_Start) SetActive(enabelStart, true);
-    if (Disable_Start) SetActive(disableStart, false);
+    // Both first-frame lists switch their objects on and leave the last entry as it is, as the level
+    // files were made for (docs/behaviour-notes.md).
+    auto allButLast = [](const std::vector<Ref<GameObject>>& list) {
+        for (size_t i = 0; i + 1 < list.size(); ++i)
+            if (list[i]) list[i]->SetActive(true);
+    };
+    if (Enable_Start) allButLast(enabelStart);
+    if (Disable_Start) allButLast(disableStart);
 }
 
 void myPath::PlayPath(float duration) {

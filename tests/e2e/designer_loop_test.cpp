@@ -1,13 +1,20 @@
-// The designer's loop through the program's command line: a run that opens a level straight away,
-// and the simulated ads and consent step chosen with --ads and played by scripts on the game's scenes.
+// The designer's loop through the program's command line: a run that opens a level straight away, a
+// session recorded as a script that replays it frame for frame, and the simulated ads and consent
+// step chosen with --ads and played by scripts on the game's scenes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/program_run.h"
 #include "e2e/content_guard.h"
+#include "platform/core/world.h"
+#include "platform/scene/scene_loader.h"
+#include "scene_watch.h"
+#include "support/test_support.h"
 
 namespace bv {
 namespace {
@@ -41,6 +48,61 @@ TEST_F(DesignerLoop, ModeAndLevelOpenThatLevelAtOnce) {
 
 std::string GameContent() {
     return (std::filesystem::path(FixturesDir()).parent_path().parent_path() / "content").string();
+}
+
+TEST_F(DesignerLoop, TheWatchSeesAnEditToAnyFileOfTheRunningScene) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.File("scenes/parts"));
+    std::filesystem::create_directories(dir.File("templates"));
+    auto write = [&](const std::string& file, const std::string& text) { std::ofstream(dir.File(file)) << text; };
+    write("scenes/yard.yaml", "include: [parts/fence]\nobjects:\n  - template: Post\n");
+    write("scenes/parts/fence.yaml", "objects:\n  - name: Fence\n");
+    write("templates/Post.yaml", "objects:\n  - name: Post\n");
+    Assets::SetContentDir(dir.path());
+    SceneLoader::ForgetReadScenes();
+    World world;
+    ASSERT_TRUE(SceneLoader::Of(world).LoadNow("yard"));
+    SceneWatch watch;
+    EXPECT_FALSE(watch.Changed("yard"));  // first sight
+    EXPECT_FALSE(watch.Changed("yard"));
+    for (const char* file : {"scenes/parts/fence.yaml", "templates/Post.yaml", "scenes/yard.yaml"}) {
+        SCOPED_TRACE(file);
+        std::ofstream(dir.File(file), std::ios::app) << "# edited\n";
+        EXPECT_TRUE(watch.Changed("yard"));
+        EXPECT_FALSE(watch.Changed("yard"));  // once per edit
+        SceneLoader::ForgetReadScenes();      // as the player does before loading it again
+        ASSERT_TRUE(SceneLoader::Of(world).LoadNow("yard"));
+        EXPECT_FALSE(watch.Changed("yard"));
+    }
+    SceneLoader::ForgetReadScenes();
+}
+
+TEST_F(DesignerLoop, ARecordedWonLevelReplaysFrameForFrame) {
+    test::TempDir dir;
+    const std::string recording = dir.File("family_01.yaml");
+    const std::vector<std::string> level = {"run", "--headless", "--content", GameContent(), "--mode", "0", "--level", "1",
+                                            "--trace", "-"};
+    std::vector<std::string> record = level;
+    record.insert(record.end(), {"--script", FixturesDir() + "/e2e/family_01.script.yaml", "--record", recording});
+    const auto played = RunProgram(record);
+    ASSERT_EQ(played.code, 0) << played.err;
+    ASSERT_NE(played.out.find(R"("kind":"pref","key":"M1","value":2)"), std::string::npos) << "the level was won";
+
+    std::ifstream in(recording);
+    std::stringstream text;
+    text << in.rdbuf();
+    // It says how to replay it: the frame time and the seed it was played with.
+    EXPECT_NE(text.str().find("#   barkvale run --headless --dt 0.0166666675 --seed 1 --mode 0 --level 1 --content "),
+              std::string::npos)
+        << text.str().substr(0, 300);
+    EXPECT_NE(text.str().find("- pointer: down "), std::string::npos);
+    EXPECT_NE(text.str().find("- hold: Vertical "), std::string::npos);
+
+    std::vector<std::string> replay = level;
+    replay.insert(replay.end(), {"--dt", "0.0166666675", "--seed", "1", "--script", recording});
+    const auto replayed = RunProgram(replay);
+    ASSERT_EQ(replayed.code, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, played.out);  // the same trace, frame for frame
 }
 
 TEST_F(DesignerLoop, AdsChooseTheSimulatorsAnswersAndScriptsPlayThem) {

@@ -87,7 +87,8 @@ TEST_F(LevelFiles, FillTheControllerTablesWithPathsFromTheLevelFirst) {
     Write("gameplay/training/00.yaml", Edit(LevelText("  reward: 99\n"), "time: 2}", "time: 4}"));
     Write("gameplay/adventure/00.yaml",
           Edit(LevelText(), kIntro, ""));
-    Write("gameplay/adventure/01.yaml", Edit(LevelText(), kIntro, "  intro: none\n"));
+    Write("gameplay/adventure/01.yaml", Edit(LevelText("", "  - name: Opening\n    components:\n      Cutscene_Manager: {}\n"),
+                                             kIntro, "  intro: none\n"));
     // Probe is no class here: the first file fails alone, with its place.
     auto errors = Validate();
     ASSERT_EQ(errors.size(), 1u) << JoinErrors(errors);
@@ -229,6 +230,7 @@ TEST_F(LevelFiles, ChainMistakesAreReportedAtTheirField) {
         int line;             // in 00.yaml
         bool warning;
         const char* sceneEdit = nullptr;  // an object of the scene, made inactive
+        const char* intro = nullptr;      // the level's intro line instead of its flight
     } cases[] = {
         {"sound chain", chain, "", 0, false},
         {"next step armed from the start", Edit(chain, "    active: false\n", ""), "is active from the start", 10, false},
@@ -271,11 +273,12 @@ TEST_F(LevelFiles, ChainMistakesAreReportedAtTheirField) {
          "who is not in play", 10, true},
         {"a button the level hides", Edit(chain, "{NextParticle: B}", "{NextParticle: B, obj: HUD/B1}"), "touch button 1", 10, true},
         {"named like a root object", chain + "  - name: HUD\n", "also a root object", 16, true},
+        {"own opening without a cutscene", chain, "this level has none", 4, false, nullptr, "  intro: none\n"},
         {"inactive copy source", chain, "would be inactive like it", 4, false, "{name: Spawn}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Write("gameplay/family/00.yaml", LevelText("", "") + c.objects);
+        Write("gameplay/family/00.yaml", (c.intro ? Edit(LevelText(), kIntro, c.intro) : LevelText()) + c.objects);
         Write("gameplay.yaml", c.sceneEdit ? Edit(kScene, c.sceneEdit, Edit(c.sceneEdit, "}", ", active: false}")) : kScene);
         const auto found = Validate(true);
         if (c.message.empty()) {

@@ -204,6 +204,26 @@ TEST(LevelHud, PanelGoneBeforeItCompletesShowsNothing) {
     EXPECT_FALSE(w.Shown("HUD/PauseBox"));
 }
 
+// A level's own intro entry wins over the shared one of its index; with OwnCutScene the level's
+// opening cutscene shows the box, and the generic flight neither flies nor opens it a second time.
+TEST(LevelHud, ALevelsOwnIntroReplacesTheSharedFlight) {
+    for (bool own : {false, true}) {
+        SCOPED_TRACE(own ? "own cutscene" : "shared flight");
+        LevelWorld w;
+        w.Select(1, 0);
+        w.Start();
+        if (own) {
+            w.gm->Total_Modes[1].CutSceneNo.resize(1);
+            w.gm->Total_Modes[1].CutSceneNo[0].OwnCutScene = true;
+        }
+        w.gm->f_StartCutScene();
+        EXPECT_EQ(w.Shown("IntroCamera"), !own);
+        EXPECT_EQ(w.gm->StartScene, !own);
+        w.Run(3.5f);
+        EXPECT_EQ(w.Shown("HUD/InfoBox"), !own);
+    }
+}
+
 TEST(LevelHud, IntroFliesTowardsTheTargetKeepingItsTurnThenOpensTheBox) {
     LevelWorld w;
     w.Start();

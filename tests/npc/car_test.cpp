@@ -147,6 +147,21 @@ TEST(Car, GettingOutByLevel) {
     }
 }
 
+TEST(Car, TheLevelsActiveCharacterDrivesAndGetsOut) {
+    Garage w;
+    w.Build(0, 17);
+    GameObject* other = w.Make("OtherDriver");
+    w.seat->Player = other;
+    w.seat->Enter();
+    w.Run(1);
+    EXPECT_FALSE(w.driver->activeSelf());
+    EXPECT_TRUE(other->activeSelf());
+    w.seat->Ext();
+    EXPECT_TRUE(w.driver->activeSelf());
+    EXPECT_NEAR(glm::length(w.driver->transform().position() - w.seat->out_pos->transform().position()), 0, 1e-4f);
+    EXPECT_NEAR(glm::length(other->transform().position()), 0, 1e-4f);
+}
+
 TEST(Car, ExitPersonsOfAShortListAreSkipped) {
     Garage w;
     w.Build(2, 11);

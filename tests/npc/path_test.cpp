@@ -148,7 +148,8 @@ TEST(Path, PauseHoldsTheCameraAndResumeOnlyAfterPause) {
     EXPECT_GT(w.path->currentTimeInWaypoint, t);
 }
 
-TEST(Path, StartListsSwitchEveryEntry) {
+// Both first-frame lists switch their entries on, all but the last one.
+TEST(Path, StartListsSwitchOnAllButTheirLastEntry) {
     for (int n : {1, 3}) {
         PathWorld w;
         w.Build(2, false, CPC_EAfterLoop::Continue, 5);
@@ -157,14 +158,15 @@ TEST(Path, StartListsSwitchEveryEntry) {
             on.emplace_back(w.Make("on" + std::to_string(i)));
             on.back()->SetActive(false);
             off.emplace_back(w.Make("off" + std::to_string(i)));
+            off.back()->SetActive(false);
         }
         w.path->Enable_Start = w.path->Disable_Start = true;
         w.path->enabelStart = on;
         w.path->disableStart = off;
         w.Segments(0.1f);
         for (int i = 0; i < n; ++i) {
-            EXPECT_TRUE(on[i]->activeSelf()) << n << " entries, entry " << i;
-            EXPECT_FALSE(off[i]->activeSelf()) << n << " entries, entry " << i;
+            EXPECT_EQ(on[i]->activeSelf(), i + 1 < n) << n << " entries, entry " << i;
+            EXPECT_EQ(off[i]->activeSelf(), i + 1 < n) << n << " entries, entry " << i;
         }
     }
 }

@@ -94,31 +94,51 @@ InputState::Axis& InputState::AxisSlot(std::string_view name) {
     return axes_.emplace_back();
 }
 
-void InputState::SetAxis(std::string_view axis, float value) { AxisSlot(axis).source = value; }
-void InputState::AddAxisDelta(std::string_view axis, float delta) { AxisSlot(axis).pendingDelta += delta; }
-void InputState::PressButton(std::string_view button) { ButtonSlot(button).Press(); }
-void InputState::ReleaseButton(std::string_view button) { ButtonSlot(button).Release(); }
+void InputState::SetAxis(std::string_view axis, float value) {
+    AxisSlot(axis).source = value;
+    Tell(InputWrite::Kind::Axis, axis, Key::None, value);
+}
+void InputState::AddAxisDelta(std::string_view axis, float delta) {
+    AxisSlot(axis).pendingDelta += delta;
+    Tell(InputWrite::Kind::AxisDelta, axis, Key::None, delta);
+}
+void InputState::PressButton(std::string_view button) {
+    ButtonSlot(button).Press();
+    Tell(InputWrite::Kind::Press, button);
+}
+void InputState::ReleaseButton(std::string_view button) {
+    ButtonSlot(button).Release();
+    Tell(InputWrite::Kind::Release, button);
+}
 
 void InputState::TapButton(std::string_view button) {
     Edge& e = ButtonSlot(button);
     e.Press();
     e.Release();
+    Tell(InputWrite::Kind::Tap, button);
 }
 
 void InputState::PressKey(Key key) {
-    if (key != Key::None && key != Key::Count) keys_[Index(key)].Press();
+    if (key == Key::None || key == Key::Count) return;
+    keys_[Index(key)].Press();
+    Tell(InputWrite::Kind::Press, {}, key);
 }
 
 void InputState::ReleaseKey(Key key) {
-    if (key != Key::None && key != Key::Count) keys_[Index(key)].Release();
+    if (key == Key::None || key == Key::Count) return;
+    keys_[Index(key)].Release();
+    Tell(InputWrite::Kind::Release, {}, key);
 }
 
 void InputState::TapKey(Key key) {
-    PressKey(key);
-    ReleaseKey(key);
+    if (key == Key::None || key == Key::Count) return;
+    keys_[Index(key)].Press();
+    keys_[Index(key)].Release();
+    Tell(InputWrite::Kind::Tap, {}, key);
 }
 
 void InputState::ReleaseAll() {
+    Tell(InputWrite::Kind::ReleaseAll, {});
     for (Edge& e : buttons_) e.Release();
     for (Edge& e : keys_) e.Release();
     for (Axis& a : axes_) a.source = 0, a.pendingDelta = 0;

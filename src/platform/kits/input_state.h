@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,9 +30,22 @@ const char* KeyName(Key key);
 // "N", "LeftShift", "left shift", "Alpha1", "1", "Enter": case and spaces do not matter.
 std::optional<Key> KeyFromName(std::string_view name);
 
+// One write of a source, as a recorder of a session's input sees it: an axis set or nudged, a button
+// or key pressed, released or tapped, or everything let go.
+struct InputWrite {
+    enum class Kind { Axis, AxisDelta, Press, Release, Tap, ReleaseAll };
+    Kind kind = Kind::Axis;
+    std::string_view name;  // the axis or button; empty for a key
+    Key key = Key::None;
+    float value = 0;        // axes
+};
+
 class InputState {
 public:
     InputState();
+
+    // Called with every source write from now on (one observer; empty to stop).
+    void SetWriteObserver(std::function<void(const InputWrite&)> observer) { observer_ = std::move(observer); }
 
     // ---- sources
     // A held axis value (the stick), kept until changed.
@@ -74,6 +88,11 @@ public:
     std::vector<std::string> AxisNames() const;
 
 private:
+    void Tell(InputWrite::Kind kind, std::string_view name, Key key = Key::None, float value = 0) {
+        if (observer_) observer_(InputWrite{kind, name, key, value});
+    }
+    std::function<void(const InputWrite&)> observer_;
+
     // Each source transition is shown in a frame of its own, so a press and release that arrive
     // between two frames still give one frame with "down" and the next with "up".
     struct Edge {

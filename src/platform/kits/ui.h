@@ -333,6 +333,11 @@ public:
     void PointerUp(Vec2 pos, int pointerId = 0);
     // Movement past this many pixels from the press starts a drag.
     float dragThreshold = 5;
+    // Called with every pointer input queued from now on (a recorder of the session's input).
+    enum class PointerAction { Down, Move, Up };
+    void SetPointerObserver(std::function<void(PointerAction, Vec2, int pointerId)> observer) {
+        pointerObserver_ = std::move(observer);
+    }
 
     // Observers of every click (the trace).
     using ClickObserver = std::function<void(const Button&)>;
@@ -376,6 +381,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Canvas*> sorted_;
     std::vector<PointerInput> queue_, work_;
+    std::function<void(PointerAction, Vec2, int)> pointerObserver_;
     std::vector<PointerState> pointers_;
     std::vector<Ref<Component>> scratch_;
     std::vector<Ref<UITrigger2D>> triggers_;

@@ -188,9 +188,18 @@ GameObject* UI::HandlerObject(Graphic* hit) {
     return nullptr;
 }
 
-void UI::PointerDown(Vec2 pos, int pointerId) { queue_.push_back({PointerKind::Down, pointerId, pos}); }
-void UI::PointerMove(Vec2 pos, int pointerId) { queue_.push_back({PointerKind::Move, pointerId, pos}); }
-void UI::PointerUp(Vec2 pos, int pointerId) { queue_.push_back({PointerKind::Up, pointerId, pos}); }
+void UI::PointerDown(Vec2 pos, int pointerId) {
+    queue_.push_back({PointerKind::Down, pointerId, pos});
+    if (pointerObserver_) pointerObserver_(PointerAction::Down, pos, pointerId);
+}
+void UI::PointerMove(Vec2 pos, int pointerId) {
+    queue_.push_back({PointerKind::Move, pointerId, pos});
+    if (pointerObserver_) pointerObserver_(PointerAction::Move, pos, pointerId);
+}
+void UI::PointerUp(Vec2 pos, int pointerId) {
+    queue_.push_back({PointerKind::Up, pointerId, pos});
+    if (pointerObserver_) pointerObserver_(PointerAction::Up, pos, pointerId);
+}
 
 UI::PointerState& UI::Pointer(int id) {
     for (PointerState& p : pointers_)

@@ -146,6 +146,10 @@ struct TemplateData {
 using TemplateFailures = std::map<std::string, size_t, std::less<>>;
 // The compiled template, read on first use and kept; null (errors appended, naming `where` and `at`
 // as the place it was asked for) when it cannot be had.
+// The names of the templates read and kept so far, and forgetting them (they are read again on use).
+std::vector<std::string> KeptTemplates();
+void ForgetTemplates();
+
 std::shared_ptr<const TemplateData> FindTemplate(std::string_view name, std::vector<SceneError>& errors,
                                                  const Loc& at, const std::string& where,
                                                  TemplateFailures* failures = nullptr);

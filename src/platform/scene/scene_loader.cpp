@@ -110,7 +110,20 @@ std::shared_ptr<const ReadScene> Read(const std::string& file, scene::Compiler& 
 
 }  // namespace
 
-void SceneLoader::ForgetReadScenes() { ReadScenes().clear(); }
+void SceneLoader::ForgetReadScenes() {
+    ReadScenes().clear();
+    scene::ForgetTemplates();
+}
+
+std::vector<std::string> SceneLoader::FilesOf(std::string_view nameOrFile) {
+    std::vector<std::string> files;
+    auto it = ReadScenes().find(SceneFiles::SceneFile(nameOrFile));
+    if (it == ReadScenes().end()) return files;
+    for (const Stamp& s : it->second->stamps) files.push_back(s.file);
+    for (const std::string& name : scene::KeptTemplates())
+        files.push_back(fs::path(SceneFiles::TemplateFile(name)).lexically_normal().string());
+    return files;
+}
 
 // ---- loader ------------------------------------------------------------------------------------
 

@@ -70,8 +70,12 @@ public:
     // How many objects a background load creates (and then fills) per frame.
     void SetObjectsPerFrame(size_t n) { objectsPerFrame_ = n ? n : 1; }
     // Scenes are read and checked once and kept (the gameplay scene is loaded for every level); a
-    // kept scene is read again when one of its files changes on disk. This forgets them all.
+    // kept scene is read again when one of its files changes on disk. Templates are kept for the
+    // whole run. This forgets them all, templates included, so the next load reads every file.
     static void ForgetReadScenes();
+    // The files the kept read of a scene came from (its own and its includes) and those of the kept
+    // templates; no scene files when it was never read cleanly.
+    static std::vector<std::string> FilesOf(std::string_view nameOrFile);
 
     void SampleInput() override;
     void AfterSceneSwitch() override;

@@ -43,6 +43,14 @@ std::string HasErrors(std::string_view name, size_t n, const std::string& file) 
 
 }  // namespace
 
+std::vector<std::string> KeptTemplates() {
+    std::vector<std::string> names;
+    for (const auto& [name, data] : Templates().done) names.push_back(name);
+    return names;
+}
+
+void ForgetTemplates() { Templates().done.clear(); }
+
 std::shared_ptr<const TemplateData> FindTemplate(std::string_view name, std::vector<SceneError>& errors,
                                                  const Loc& at, const std::string& where,
                                                  TemplateFailures* failures) {

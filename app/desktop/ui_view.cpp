@@ -72,6 +72,30 @@ struct UiView::Impl {
         }
     }
 
+    // A sprite's shape inside its element's rectangle: a circle (an ellipse in a rectangle that is
+    // not square, with a darker rim), or an arrow pointing down.
+    static void Shape(ImDrawList* dl, SpriteShape shape, ImVec2 min, ImVec2 max, Color c) {
+        const ImVec2 centre((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+        const ImVec2 radius((max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f);
+        switch (shape) {
+            case SpriteShape::Rectangle: dl->AddRectFilled(min, max, ToU32(c)); break;
+            case SpriteShape::Circle: {
+                constexpr int kSegments = 40;
+                ImVec2 rim[kSegments];
+                for (int i = 0; i < kSegments; ++i) {
+                    const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+                    rim[i] = ImVec2(centre.x + radius.x * std::cos(a), centre.y + radius.y * std::sin(a));
+                }
+                dl->AddConvexPolyFilled(rim, kSegments, ToU32(c));
+                dl->AddPolyline(rim, kSegments, ToU32(Tint(c, 0.75f)), ImDrawFlags_Closed, std::max(1.0f, radius.y * 0.12f));
+                break;
+            }
+            case SpriteShape::Arrow:
+                dl->AddTriangleFilled(min, ImVec2(max.x, min.y), ImVec2(centre.x, max.y), ToU32(c));
+                break;
+        }
+    }
+
     // The ads scale with the UI, so a banner covers the same part of the layout in any window.
     void Ads(ImDrawList* dl, float winW, float winH, float k) {
         const AdScreen& screen = AdsSdk::screen();
@@ -106,9 +130,11 @@ struct UiView::Impl {
                 const Image& img = *it.image;
                 Color c = it.color;
                 std::string_view label;
+                SpriteShape shape = SpriteShape::Rectangle;
                 if (const Sprite* sp = img.sprite.get()) {
                     c = {c.r * sp->color.r, c.g * sp->color.g, c.b * sp->color.b, c.a * sp->color.a};
                     label = sp->label;
+                    shape = sp->shape;
                 }
                 if (const Button* b = img.gameObject().GetComponent<Button>()) {
                     if (!b->IsInteractable()) c = Tint(c, 0.6f);
@@ -116,7 +142,7 @@ struct UiView::Impl {
                 }
                 ImVec2 fillMax = max;
                 if (img.type == ImageType::Filled) fillMax.x = min.x + (max.x - min.x) * img.fillAmount();
-                if (c.a > 0 && fillMax.x > min.x) dl->AddRectFilled(min, fillMax, ToU32(c));
+                if (c.a > 0 && fillMax.x > min.x) Shape(dl, shape, min, fillMax, c);
                 if (!label.empty() && c.a > 0) {
                     const float size = std::clamp((max.y - min.y) * 0.3f, 10.0f, 28.0f);
                     Label(dl, std::string(label), size, min, max, TextAnchor::MiddleCenter, ToU32(Readable(c)));

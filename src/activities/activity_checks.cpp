@@ -2,6 +2,7 @@
 // breed index need one entry per breed, and the medicine station feeds four dogs.
 #include <string>
 
+#include "activities/breakfast.h"
 #include "activities/care.h"
 #include "activities/football.h"
 #include "activities/pickups.h"
@@ -10,6 +11,10 @@
 namespace bv {
 
 namespace {
+[[maybe_unused]] const int kKitchenCheck = RegisterComponentCheck<Breakfast>([](const Breakfast& step, CheckReport& report) {
+    report.AnimatorState("ActionAnimation", step.ActionAnimation.name());
+});
+
 [[maybe_unused]] const int kBoneCheck = RegisterComponentCheck<bonethrower>([](const bonethrower& b, CheckReport& report) {
     report.BreedList("puppies", b.puppies.size());
     report.BreedList("bones_in_mouth", b.bones_in_mouth.size());

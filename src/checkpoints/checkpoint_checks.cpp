@@ -1,8 +1,10 @@
 // `barkvale validate` checks for the checkpoint kinds: the fields that only work together.
 #include <string>
 
+#include "checkpoints/bot_checkpoints.h"
 #include "checkpoints/cutscenes.h"
 #include "checkpoints/smart_checkpoint.h"
+#include "checkpoints/switches.h"
 #include "checkpoints/talking_checkpoint.h"
 #include "platform/scene/validate.h"
 
@@ -18,6 +20,20 @@ namespace {
         report.Error("NeedLerp", "needs an Item, or ActiveInHerarky with its items");
     if (cp.NeedLerp && !cp.Endp && !cp.Dogs) report.Error("NeedLerp", "needs an Endp, or Dogs with its EndPoints");
     if (cp.NeedLerp && cp.Dogs) report.BreedList("EndPoints", cp.EndPoints.size());
+    if (cp.two_diff_anim) report.AnimatorState("animation_name", cp.animation_name);
+    else report.AnimatorState("ActionAnim", cp.ActionAnim.name());
+});
+
+[[maybe_unused]] const int kBotCheck = RegisterComponentCheck<AI_bot_checkpoint>([](const AI_bot_checkpoint& cp, CheckReport& report) {
+    report.AnimatorState("ActionAnim", cp.ActionAnim.name());
+});
+
+[[maybe_unused]] const int kEndingCheck = RegisterComponentCheck<ending_chkpoint>([](const ending_chkpoint& cp, CheckReport& report) {
+    if (cp.animation) report.AnimatorState("animation_name", cp.animation_name);
+});
+
+[[maybe_unused]] const int kSwitchCheck = RegisterComponentCheck<Switch_Off>([](const Switch_Off& s, CheckReport& report) {
+    report.AnimatorState("Animation_name", s.Animation_name);
 });
 
 [[maybe_unused]] const int kTalkCheck = RegisterComponentCheck<Talking_Checkpoint>([](const Talking_Checkpoint& cp, CheckReport& report) {

@@ -22,8 +22,11 @@ TEST(CheckpointChecks, FieldsWithoutTheirPartnersAreReported) {
                              "Carry/Smart_Checkpoint.EndPoints: holds 1 entries",
                              "Silent/Talking_Checkpoint.dialogue: has no line 0",
                              "Cut/Game_CutScene.dif_dogs: holds 0 entries",
-                             "Cut/Game_CutScene.MergedScene: is needed by MergeScene"})
+                             "Cut/Game_CutScene.MergedScene: is needed by MergeScene",
+                             "Typo/Smart_Checkpoint.animation_name: no animator controller of the content has a state \"pikc\"",
+                             "Ending/ending_chkpoint.animation_name: no animator controller of the content has a state \"dnace\""})
         EXPECT_NE(all.find(want), std::string::npos) << want << "\nin:\n" << all;
+    EXPECT_EQ(all.find("Played/"), std::string::npos) << all;  // a state the content's controllers have
 }
 
 // `barkvale components` names the records of the per-level and per-line lists.

@@ -79,19 +79,53 @@ TEST(FrontEndScenes, ShopOpensOnTheFreeDogWithPlayAndNoBuy) {
     EXPECT_EQ(w.Get("PlayerCoins"), 5000);
 }
 
-// A coin video's thanks is said in the reward pop-up, which hides the tiles under it, not over the
-// tile that was pressed.
+// The shop's puppy corner: the chooser takes over the screen, keeps the puppy on show when Choose is
+// pressed and hands the screen back to the dog shop; it opens again as often as the player likes.
+TEST(FrontEndScenes, ThePuppyChooserKeepsThePuppyOnShow) {
+    ContentWorld w;
+    ASSERT_TRUE(w.LoadScene("Shop"));
+    w.Step(2);
+    for (int puppy : {2, 1}) {
+        SCOPED_TRACE(puppy);
+        w.Press("ShopCanvas/Puppy");
+        w.Step();
+        EXPECT_FALSE(w.Shown("ShopCanvas"));
+        EXPECT_FALSE(w.Shown("ShopCamera"));
+        EXPECT_TRUE(w.Shown("PuppyChooser/Camera"));
+        w.Press("PuppyChooser/Canvas/Pick" + std::to_string(puppy));
+        w.Run(1.2f);  // the camera glides to the puppy
+        const Vec3 at = w.Obj("PuppyChooser/Camera")->transform().position();
+        EXPECT_LT(glm::distance(at, w.Obj("PuppyChooser/Puppy" + std::to_string(puppy) + "/View")->transform().position()), 0.05f);
+        w.Press("PuppyChooser/Canvas/Choose");
+        EXPECT_EQ(w.Get("selectedpuppy"), puppy);
+        EXPECT_TRUE(w.Shown("ShopCanvas"));
+        EXPECT_TRUE(w.Shown("ShopCamera"));
+        EXPECT_FALSE(w.Shown("PuppyChooser/Canvas"));
+        EXPECT_FALSE(w.Shown("PuppyChooser/Camera"));
+    }
+    EXPECT_EQ(w.Troubles(), "");
+}
+
+// The free-rewards panel's two pages, and a coin video's thanks said in the reward pop-up, which hides
+// the tiles under it, not over the tile that was pressed.
 TEST(FrontEndScenes, FreeCoinsAreAnnouncedInAnOpaquePopup) {
     ContentWorld w;
     ASSERT_TRUE(w.LoadScene("Shop"));
     w.Step(2);
     w.PreloadAds();
     w.Press("ShopCanvas/Rewards");
-    w.Press("ShopCanvas/Store/Coins50");
+    // two pages, coins first
+    EXPECT_TRUE(w.Shown("ShopCanvas/Store/Coins"));
+    EXPECT_FALSE(w.Shown("ShopCanvas/Store/Unlocks"));
+    w.Press("ShopCanvas/Store/UnlocksTab");
+    EXPECT_FALSE(w.Shown("ShopCanvas/Store/Coins"));
+    EXPECT_TRUE(w.Shown("ShopCanvas/Store/Unlocks/AllDogs"));
+    w.Press("ShopCanvas/Store/CoinsTab");
+    w.Press("ShopCanvas/Store/Coins/Coins50");
     w.FinishAd();
     ASSERT_TRUE(w.Shown("ShopCanvas/Store/Reward"));
     EXPECT_EQ(w.Obj("ShopCanvas/Store/Reward/Message")->GetComponent<Text>()->text, "Congratulation You have got 50 coins");
-    EXPECT_EQ(w.Obj("ShopCanvas/Store/Coins50/Label")->GetComponent<Text>()->text, "+50 coins");
+    EXPECT_EQ(w.Obj("ShopCanvas/Store/Coins/Coins50/Label")->GetComponent<Text>()->text, "+50 coins");
     EXPECT_EQ(w.Obj("ShopCanvas/Store/Reward")->GetComponent<Image>()->sprite->color.a, 1);
     EXPECT_EQ(w.Get("PlayerCoins"), 50);
 }

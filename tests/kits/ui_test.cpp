@@ -409,6 +409,11 @@ TEST(SpriteFiles, ParseAndReportBadLines) {
     EXPECT_TRUE(ParseSprite("# soap\ncolor: 1 0.5 0\nlabel: Soap bar\n", "soap.sprite", s, error)) << error;
     EXPECT_EQ(s.color, (Color{1, 0.5f, 0, 1}));
     EXPECT_EQ(s.label, "Soap bar");
+    EXPECT_EQ(s.shape, SpriteShape::Rectangle);
+    EXPECT_TRUE(ParseSprite("color: 1 1 0\nshape: circle\n", "coin.sprite", s, error)) << error;
+    EXPECT_EQ(s.shape, SpriteShape::Circle);
+    EXPECT_TRUE(ParseSprite("color: 1 1 0\nshape: arrow\n", "hint.sprite", s, error)) << error;
+    EXPECT_EQ(s.shape, SpriteShape::Arrow);
     struct Row {
         const char* text;
         const char* error;
@@ -419,6 +424,7 @@ TEST(SpriteFiles, ParseAndReportBadLines) {
         {"colour: 1 1 1\n", "x.sprite:1: colour: unknown field"},
         {"label: only\n", "x.sprite:1: color: missing"},
         {"just words\n", "x.sprite:1: expected \"field: value\""},
+        {"color: 1 1 1\nshape: star\n", "x.sprite:2: shape: expected rectangle, circle or arrow, got \"star\""},
     };
     for (const Row& r : rows) {
         EXPECT_FALSE(ParseSprite(r.text, "x.sprite", s, error)) << r.text;

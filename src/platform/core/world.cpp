@@ -114,7 +114,8 @@ void World::Step(float realDeltaTime) {
     const float real = std::isfinite(realDeltaTime) && realDeltaTime > 0 ? realDeltaTime : 0.0f;
     ++clock_.frameCount;
     clock_.unscaledDeltaTime = real;
-    clock_.deltaTime = std::min(real, clock_.maximumDeltaTime) * clock_.timeScale;
+    clock_.held = clockHold_ && clockHold_();
+    clock_.deltaTime = clock_.held ? 0.0f : std::min(real, clock_.maximumDeltaTime) * clock_.timeScale;
     clock_.time += clock_.deltaTime;
     clock_.unscaledTime += real;
     const float frameDelta = clock_.deltaTime;

@@ -35,6 +35,7 @@ struct Clock {
     float deltaTime = 0;          // scaled; fixedDeltaTime inside physics steps; 0 at time scale 0
     float unscaledDeltaTime = 0;  // real
     float timeScale = 1;
+    bool held = false;  // the game's clock stands still this frame (a full-screen ad is up): see World::HoldClockWhile
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;  // longer frames are clamped to this
     double time = 0;          // scaled seconds since start
@@ -101,6 +102,10 @@ public:
     void SetTimeScale(float scale);
     void SetFixedDeltaTime(float dt) { clock_.fixedDeltaTime = dt; }
     int AddTimeScaleListener(std::function<void(float)> listener);
+    // While `held` says so, the game's clock stands still whatever the time scale: frames run with a
+    // scaled frame time of 0 and no physics step, real-time waits go on. The runtime holds it while a
+    // full-screen ad is up or the app is in the background, as a phone stops the game then.
+    void HoldClockWhile(std::function<bool()> held) { clockHold_ = std::move(held); }
 
     // ---- objects
     // A new active object, at the root of the active scene or under `parent`.
@@ -261,6 +266,7 @@ private:
 
     std::unique_ptr<DispatchList> updates_, lateUpdates_, fixedUpdates_;
     std::unique_ptr<FrameProfile> profile_;
+    std::function<bool()> clockHold_;
     struct ClassSlotKey {
         const ClassInfoBase* c;
         const char* hook;

@@ -113,8 +113,16 @@ bool ParseSprite(const std::string& text, const std::string& file, Sprite& out, 
             haveColor = true;
         } else if (field == "label") {
             out.label = value;
+        } else if (field == "shape") {
+            if (value == "rectangle") out.shape = SpriteShape::Rectangle;
+            else if (value == "circle") out.shape = SpriteShape::Circle;
+            else if (value == "arrow") out.shape = SpriteShape::Arrow;
+            else {
+                error = where + "shape: expected rectangle, circle or arrow, got \"" + value + "\"";
+                return false;
+            }
         } else {
-            error = where + field + ": unknown field (expected color or label)";
+            error = where + field + ": unknown field (expected color, label or shape)";
             return false;
         }
     }

@@ -27,12 +27,16 @@ class UITrigger2D;
 
 // ---- assets -------------------------------------------------------------------------------------
 
-// An image's picture. Until art exists a sprite is a flat colour with a label that the desktop view
-// prints on it. Content: content/sprites/<name>.sprite, lines "color: r g b [a]" and "label: text".
+// An image's picture. Until art exists a sprite is a flat colour in a simple shape with a label that
+// the desktop view prints on it. Content: content/sprites/<name>.sprite, lines "color: r g b [a]",
+// "label: text" and "shape: rectangle | circle | arrow" (an arrow points down; the default is a
+// rectangle filling the element).
+enum class SpriteShape { Rectangle, Circle, Arrow };
 struct Sprite : Asset {
     static constexpr const char* kAssetType = "sprite";
     Color color;
     std::string label;
+    SpriteShape shape = SpriteShape::Rectangle;
     // Registers a sprite made in code (tests, built-in sprites) under a name not yet in use:
     // registering a name again replaces the asset that earlier references point at.
     static const Sprite* Make(const std::string& name, Color color, std::string label = {});

@@ -9,6 +9,8 @@
 #include "platform/nav/navmesh.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/services/ad_sim.h"
+#include "platform/services/application.h"
 #include "platform/services/main_thread.h"
 #include "platform/services/services.h"
 
@@ -22,6 +24,7 @@ void InstallPlatformServices(World& world) {
     Navigation::Of(world);
     if (!world.GetService<MainThreadService>()) world.AddService<MainThreadService>();
     SceneLoader::Of(world);
+    world.HoldClockWhile([] { return AdsSdk::screen().fullScreen.has_value() || Application::paused(); });
 }
 
 void ResetPlatformState() {

@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "platform/media/animator_controller.h"
 #include "platform/scene/scene_assembly.h"
 #include "platform/scene/scene_data.h"
 #include "platform/scene/scene_loader.h"
@@ -106,6 +107,25 @@ void CheckReport::BreedList(std::string_view field, size_t size, std::string_vie
     if (size == kBreeds) return;
     Error(field, "holds " + std::to_string(size) + " entries; it is read by \"" + std::string(key) +
                      "\" and needs one per breed (" + std::to_string(kBreeds) + ")");
+}
+
+void CheckReport::AnimatorState(std::string_view field, std::string_view state) {
+    if (state.empty()) return;
+    // The content's controllers, read once per content folder.
+    static std::map<std::string, std::vector<const AnimatorController*>> byFolder;
+    const std::string folder = Assets::ContentDir() + "/animators";
+    auto [it, fresh] = byFolder.try_emplace(folder);
+    if (fresh) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+            if (e.path().extension() == ".yaml" && e.path().stem() != "clips")
+                if (const auto* c = Assets::Get<AnimatorController>(e.path().stem().string())) it->second.push_back(c);
+    }
+    for (const AnimatorController* c : it->second)
+        for (int l = 0; l < static_cast<int>(c->layers.size()); ++l)
+            if (c->FindState(l, state) >= 0) return;
+    Warning(field, "no animator controller of the content has a state \"" + std::string(state) +
+                       "\": playing it does nothing");
 }
 
 int RegisterComponentCheck(const ClassInfoBase& cls, ComponentCheck check) {

@@ -23,6 +23,10 @@ public:
 
     // A list indexed by a breed key ("selecteddog", "selectedpuppy") needs one entry per breed.
     void BreedList(std::string_view field, size_t size, std::string_view key = "selecteddog");
+    // A state that is played by name on a character whose controller the scene does not fix (the
+    // active character, whoever walks in): a warning unless some animator controller of the content
+    // (animators/NAME.yaml) has a state of that name. Empty names are skipped.
+    void AnimatorState(std::string_view field, std::string_view state);
     static constexpr size_t kBreeds = 4;
 };
 

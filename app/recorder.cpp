@@ -49,27 +49,36 @@ void InputRecorder::Written(const InputWrite& w) {
         return;
     }
     if (!IsControl(w.name)) {
-        LogWarning("--record: \"" + std::string(w.name) + "\" is not one of the game's controls; not recorded");
+        LogWarning("--record: \"" + std::string(w.name) +
+                   "\" is not one of the game's controls; not recorded");
         return;
     }
     const std::string name(w.name);
     switch (w.kind) {
-        case K::Axis: return Step("hold: " + name + " " + Num(w.value));
-        case K::Press: return Step("hold: " + name);
-        case K::Release: return Step("release: " + name);
-        case K::Tap: return Step("tap: " + name);
-        default: return;
+        case K::Axis:
+            return Step("hold: " + name + " " + Num(w.value));
+        case K::Press:
+            return Step("hold: " + name);
+        case K::Release:
+            return Step("release: " + name);
+        case K::Tap:
+            return Step("tap: " + name);
+        default:
+            return;
     }
 }
 
 void InputRecorder::Pointer(UI::PointerAction action, Vec2 at, int id) {
     if (!open_) return;
     if (id != 0) {
-        if (!warnedTouch_) LogWarning("--record: only the first pointer is recorded; a second touch is left out");
+        if (!warnedTouch_)
+            LogWarning("--record: only the first pointer is recorded; a second touch is left out");
         warnedTouch_ = true;
         return;
     }
-    const char* what = action == UI::PointerAction::Down ? "down" : action == UI::PointerAction::Move ? "move" : "up";
+    const char* what = action == UI::PointerAction::Down   ? "down"
+                       : action == UI::PointerAction::Move ? "move"
+                                                           : "up";
     Step(std::string("pointer: ") + what + " " + Num(at.x) + " " + Num(at.y));
 }
 
@@ -85,13 +94,16 @@ void InputRecorder::SampleInput() {
 }
 
 bool InputRecorder::Write(std::string& error) {
-    std::string replay = "barkvale run --headless --dt " + Num(options_.dt) + " --seed " + std::to_string(options_.seed);
-    if (options_.hasLevel) replay += " --mode " + std::to_string(options_.mode) + " --level " + std::to_string(options_.level);
+    std::string replay =
+        "barkvale run --headless --dt " + Num(options_.dt) + " --seed " + std::to_string(options_.seed);
+    if (options_.hasLevel)
+        replay += " --mode " + std::to_string(options_.mode) + " --level " + std::to_string(options_.level);
     if (!options_.hasLevel || options_.scene != "gameplay") replay += " --scene " + options_.scene;
     if (!options_.adsText.empty()) replay += " --ads " + options_.adsText;
     char when[24];
     if (options_.hasDate) {
-        std::snprintf(when, sizeof when, " --date %04d-%02d-%02d", options_.year, options_.month, options_.day);
+        std::snprintf(when, sizeof when, " --date %04d-%02d-%02d", options_.year, options_.month,
+                      options_.day);
         replay += when;
     }
     if (options_.hasTime) {
@@ -102,7 +114,8 @@ bool InputRecorder::Write(std::string& error) {
     std::string text = "# The input of a session, recorded by barkvale " + options_.command +
                        " --record. To play it back:\n#   " + replay + "\n";
     if (!options_.save.empty())
-        text += "# It started on the save " + options_.save + ": give the replay a copy of that save as it was.\n";
+        text += "# It started on the save " + options_.save +
+                ": give the replay a copy of that save as it was.\n";
     text += steps_;
     if (frame_ > written_) text += "- wait: " + std::to_string(frame_ - written_) + " frames\n";
     if (steps_.empty() && frame_ == 0) text += "- wait: 0 frames\n";

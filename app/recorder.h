@@ -37,11 +37,11 @@ private:
 
     RunOptions options_;
     std::string steps_;
-    bool open_ = true;       // between the end of a frame and the start of the next one's input
-    uint64_t frame_ = 0;     // the frame whose input is coming in
-    uint64_t written_ = 0;   // the frame of the last step written
-    Vec2 look_{0, 0};        // this frame's turn of Mouse X and Mouse Y
-    bool paused_ = false;    // the app was in the background
+    bool open_ = true;      // between the end of a frame and the start of the next one's input
+    uint64_t frame_ = 0;    // the frame whose input is coming in
+    uint64_t written_ = 0;  // the frame of the last step written
+    Vec2 look_{0, 0};       // this frame's turn of Mouse X and Mouse Y
+    bool paused_ = false;   // the app was in the background
     bool warnedTouch_ = false;
 };
 

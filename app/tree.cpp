@@ -142,19 +142,23 @@ void Field(std::string& out, const TypeDesc& type, const void* at) {
     out += "null";
 }
 
-// Where an object stands in the world (to a tenth of a millimetre) and which way it faces: the heading is the compass angle of
-// its forward axis in degrees, 0 along +Z and 90 along +X. UI elements (placed in canvas units) have
-// none.
-bool Placed(const GameObject& go, Vec3& position, double& heading) {
-    if (go.GetComponent<RectTransform>()) return false;
-    position = go.transform().position();
+// Where an object stands in the world (to a tenth of a millimetre) and which way it faces: the
+// heading is the compass angle of its forward axis in degrees, 0 along +Z and 90 along +X. Written
+// after `before`, with `between` ahead of the heading; UI elements (placed in canvas units) get none.
+void Place(std::string& out, const GameObject& go, const char* before, const char* between) {
+    if (go.GetComponent<RectTransform>()) return;
+    Vec3 position = go.transform().position();
     for (int i = 0; i < 3; ++i) position[i] = std::round(position[i] * 1e4f) / 1e4f + 0.0f;  // no -0 nor 1e-7 noise
     const Vec3 f = go.transform().forward();
-    heading = (std::fabs(f.x) < 1e-6f && std::fabs(f.z) < 1e-6f) ? 0.0 : std::atan2(f.x, f.z) * 180.0 / 3.14159265358979;
+    const bool upright = std::fabs(f.x) < 1e-6f && std::fabs(f.z) < 1e-6f;  // facing straight up or down
+    double heading = upright ? 0.0 : std::atan2(f.x, f.z) * 180.0 / 3.14159265358979;
     if (heading < 0) heading += 360;
     heading = std::round(heading * 10) / 10;
     if (heading >= 360) heading = 0;
-    return true;
+    out += before;
+    Numbers(out, &position.x, 3);
+    out += between;
+    Number(out, heading);
 }
 
 template <class Visit>
@@ -181,14 +185,7 @@ std::string TreeJson(const World& world) {
         AppendJsonString(out, go.tag);
         out += go.activeSelf() ? ", \"active\": true" : ", \"active\": false";
         out += go.activeInHierarchy() ? ", \"activeInHierarchy\": true" : ", \"activeInHierarchy\": false";
-        Vec3 at;
-        double heading = 0;
-        if (Placed(go, at, heading)) {
-            out += ", \"position\": ";
-            Numbers(out, &at.x, 3);
-            out += ", \"heading\": ";
-            Number(out, heading);
-        }
+        Place(out, go, ", \"position\": ", ", \"heading\": ");
         out += ", \"components\": [";
         bool firstComponent = true;
         for (const auto& c : go.components()) {
@@ -218,14 +215,7 @@ std::string TreeText(const World& world) {
     std::string out;
     EachObject(world, [&](const GameObject& go) {
         out += go.Path();
-        Vec3 at;
-        double heading = 0;
-        if (Placed(go, at, heading)) {
-            out += "  at ";
-            Numbers(out, &at.x, 3);
-            out += "  heading ";
-            Number(out, heading);
-        }
+        Place(out, go, "  at ", "  heading ");
         if (go.tag != "Untagged") out += "  tag " + go.tag;
         if (!go.activeSelf()) out += "  inactive";
         else if (!go.activeInHierarchy()) out += "  inactive in hierarchy";

@@ -37,12 +37,13 @@ TEST_F(DesignerLoop, ModeAndLevelOpenThatLevelAtOnce) {
         {{"--mode", "2", "--level", "15"}, 2, "--level takes a whole number from 0 to 14, not \"15\""},
     };
     for (const Row& r : rows) {
-        std::vector<std::string> args = {"run", "--headless", "--content", content, "--scene", "Gameplay", "--frames", "3",
-                                         "--trace", "-"};
+        std::vector<std::string> args = {"run",      "--headless", "--content", content,   "--scene",
+                                         "Gameplay", "--frames",   "3",         "--trace", "-"};
         args.insert(args.end(), r.args.begin(), r.args.end());
         const auto result = RunProgram(args);
         EXPECT_EQ(result.code, r.code) << result.err;
-        EXPECT_NE((r.code == 0 ? result.out : result.err).find(r.says), std::string::npos) << result.out << result.err;
+        EXPECT_NE((r.code == 0 ? result.out : result.err).find(r.says), std::string::npos)
+            << result.out << result.err;
     }
 }
 
@@ -54,7 +55,9 @@ TEST_F(DesignerLoop, TheWatchSeesAnEditToAnyFileOfTheRunningScene) {
     test::TempDir dir;
     std::filesystem::create_directories(dir.File("scenes/parts"));
     std::filesystem::create_directories(dir.File("templates"));
-    auto write = [&](const std::string& file, const std::string& text) { std::ofstream(dir.File(file)) << text; };
+    auto write = [&](const std::string& file, const std::string& text) {
+        std::ofstream(dir.File(file)) << text;
+    };
     write("scenes/yard.yaml", "include: [parts/fence]\nobjects:\n  - template: Post\n");
     write("scenes/parts/fence.yaml", "objects:\n  - name: Fence\n");
     write("templates/Post.yaml", "objects:\n  - name: Post\n");
@@ -80,19 +83,22 @@ TEST_F(DesignerLoop, TheWatchSeesAnEditToAnyFileOfTheRunningScene) {
 TEST_F(DesignerLoop, ARecordedWonLevelReplaysFrameForFrame) {
     test::TempDir dir;
     const std::string recording = dir.File("family_01.yaml");
-    const std::vector<std::string> level = {"run", "--headless", "--content", GameContent(), "--mode", "0", "--level", "1",
-                                            "--trace", "-"};
+    const std::vector<std::string> level = {"run", "--headless", "--content", GameContent(), "--mode",
+                                            "0",   "--level",    "1",         "--trace",     "-"};
     std::vector<std::string> record = level;
-    record.insert(record.end(), {"--script", FixturesDir() + "/e2e/family_01.script.yaml", "--record", recording});
+    record.insert(record.end(),
+                  {"--script", FixturesDir() + "/e2e/family_01.script.yaml", "--record", recording});
     const auto played = RunProgram(record);
     ASSERT_EQ(played.code, 0) << played.err;
-    ASSERT_NE(played.out.find(R"("kind":"pref","key":"M1","value":2)"), std::string::npos) << "the level was won";
+    ASSERT_NE(played.out.find(R"("kind":"pref","key":"M1","value":2)"), std::string::npos)
+        << "the level was won";
 
     std::ifstream in(recording);
     std::stringstream text;
     text << in.rdbuf();
     // It says how to replay it: the frame time and the seed it was played with.
-    EXPECT_NE(text.str().find("#   barkvale run --headless --dt 0.0166666675 --seed 1 --mode 0 --level 1 --content "),
+    EXPECT_NE(text.str().find(
+                  "#   barkvale run --headless --dt 0.0166666675 --seed 1 --mode 0 --level 1 --content "),
               std::string::npos)
         << text.str().substr(0, 300);
     EXPECT_NE(text.str().find("- pointer: down "), std::string::npos);
@@ -112,12 +118,14 @@ TEST_F(DesignerLoop, AdsChooseTheSimulatorsAnswersAndScriptsPlayThem) {
         const char* traced;  // the service event that shows the path was taken
     };
     const Row rows[] = {
-        {"consent=required,answer=refused", "ads_consent_refused", R"("service":"consent","action":"answered","subject":"required")"},
+        {"consent=required,answer=refused", "ads_consent_refused",
+         R"("service":"consent","action":"answered","subject":"required")"},
         {"fill=no", "ads_no_fill", R"("service":"ads","action":"load_failed","subject":"rewarded")"},
     };
     for (const Row& r : rows) {
-        const auto result = RunProgram({"run", "--headless", "--content", GameContent(), "--seed", "1", "--ads", r.ads,
-                                        "--script", FixturesDir() + "/e2e/" + r.script + ".script.yaml", "--trace", "-"});
+        const auto result =
+            RunProgram({"run", "--headless", "--content", GameContent(), "--seed", "1", "--ads", r.ads,
+                        "--script", FixturesDir() + "/e2e/" + r.script + ".script.yaml", "--trace", "-"});
         EXPECT_EQ(result.code, 0) << r.ads << ": " << result.err;
         EXPECT_NE(result.out.find(r.traced), std::string::npos) << r.ads;
     }

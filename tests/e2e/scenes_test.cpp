@@ -126,23 +126,34 @@ bool UnderAnOpenBox(World& world, const GameObject& button, const PointerReach& 
     return pressable;
 }
 
-// Every shown, interactable button of every screen, at its first frames and after a few seconds,
-// can be pressed with the pointer at its centre, unless an open box lies over it on purpose.
+// Every shown, interactable button of every screen, at its first frames and after a few seconds
+// (in a level: then again with the instruction box closed, the level's HUD up), can be pressed with
+// the pointer at its centre, unless an open box lies over it on purpose.
 TEST(GameScenes, EveryPressableButtonIsReachedByThePointer) {
     for (const char* name : {"splash", "Menu", "Shop", "LevelSelection", "ModeSelect", "Loading", "gameplay"}) {
         ContentWorld w;
         if (!w.LoadScene(name)) continue;
         int checked = 0;
-        for (int frames : {2, 300}) {
-            w.Step(frames);
+        auto checkAll = [&](const std::string& when) {
             for (Button* b : w.world.FindObjectsOfType<Button>()) {
                 if (!b->gameObject().activeInHierarchy() || !b->IsInteractable()) continue;
                 const PointerReach reach = Reach(UI::Of(w.world), b->gameObject());
                 ++checked;
                 if (!reach.reached && !UnderAnOpenBox(w.world, b->gameObject(), reach))
-                    ADD_FAILURE() << name << " after " << frames << " frames: " << b->gameObject().Path() << ": "
-                                  << reach.why;
+                    ADD_FAILURE() << name << " " << when << ": " << b->gameObject().Path() << ": " << reach.why;
             }
+        };
+        w.Step(2);
+        checkAll("after 2 frames");
+        w.Step(300);
+        checkAll("after 302 frames");
+        if (std::string(name) == "gameplay") {
+            std::string why;
+            Button* ok = w.world.Find("HUD/Boxes/InfoBox/Ok")->GetComponent<Button>();
+            ASSERT_TRUE(ClickAsPointer(UI::Of(w.world), *ok, why)) << why;
+            w.Step(5);
+            EXPECT_FALSE(w.Shown("HUD/Boxes/InfoBox"));
+            checkAll("with the instruction box closed");
         }
         if (std::string(name) != "splash" && std::string(name) != "Loading") {
             EXPECT_GT(checked, 0) << name;

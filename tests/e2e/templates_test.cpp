@@ -35,24 +35,29 @@ TEST(Templates, ControllersDefineEveryStateAndParameterTheGamePlays) {
     };
     const Row rows[] = {
         {"human",
-         {"idle", "Idle", "walk", "justwalk", "Walk", "run", "holdwalk", "holdsinglwarm", "talk", "Jump", "pick", "sniff",
-          "PickRightHand", "sitgesture", "surprised", "stop", "death", "Attack", "clap", "Clapping", "food", "PICKDOG",
-          "IdlePickGround", "pickmed", "TakMedice", "Stillfood", "StillRightHand", "StillLeftHand", "BackPackIdl", "bend",
+         {"idle",          "Idle",          "walk",           "justwalk",      "Walk",           "run",
+          "holdwalk",      "holdsinglwarm", "talk",           "Jump",          "pick",           "sniff",
+          "PickRightHand", "sitgesture",    "surprised",      "stop",          "death",          "Attack",
+          "clap",          "Clapping",      "food",           "PICKDOG",       "IdlePickGround", "pickmed",
+          "TakMedice",     "Stillfood",     "StillRightHand", "StillLeftHand", "BackPackIdl",    "bend",
           "wash"},
-         {"walk", "run", "holdwalk", "holdsinglwarm", "talking", "Idle", "Blend", "flyingstart", "flyingend", "Death",
-          "stillfood", "WakeUp", "BackPackIdle", "bend", "handwash", "righthandpick", "lefthandpick", "CarryBasket",
-          "PickBread", "DropBread"}},
+         {"walk",          "run",          "holdwalk",     "holdsinglwarm", "talking",
+          "Idle",          "Blend",        "flyingstart",  "flyingend",     "Death",
+          "stillfood",     "WakeUp",       "BackPackIdle", "bend",          "handwash",
+          "righthandpick", "lefthandpick", "CarryBasket",  "PickBread",     "DropBread"}},
         {"dog",
-         {"Idle", "Walk", "Run", "Jog", "Jump", "surprised", "Swim", "IdleEat", "sit", "sitting", "standing", "death",
-          "justwalk", "mixamo_com", "pick", "sniff", "stop", "idl", "Attack", "talk"},
-         {"walk", "run", "Run", "Blend", "flyingstart", "flyingend", "swiming", "Eat", "sit", "Death", "holdwalk",
-          "holdsinglwarm", "talking", "Idle", "handwash"}},
+         {"Idle",    "Walk",  "Run",     "Jog",      "Jump",   "surprised", "Swim",
+          "IdleEat", "sit",   "sitting", "standing", "death",  "justwalk",  "mixamo_com",
+          "pick",    "sniff", "stop",    "idl",      "Attack", "talk"},
+         {"walk", "run", "Run", "Blend", "flyingstart", "flyingend", "swiming", "Eat", "sit", "Death",
+          "holdwalk", "holdsinglwarm", "talking", "Idle", "handwash"}},
     };
     for (const Row& r : rows) {
         const AnimatorController* c = Assets::Get<AnimatorController>(r.controller);
         ASSERT_NE(c, nullptr) << r.controller;
         for (const std::string& s : r.states) EXPECT_TRUE(HasState(*c, s)) << r.controller << " state " << s;
-        for (const std::string& p : r.parameters) EXPECT_GE(c->FindParameter(p), 0) << r.controller << " parameter " << p;
+        for (const std::string& p : r.parameters)
+            EXPECT_GE(c->FindParameter(p), 0) << r.controller << " parameter " << p;
     }
 }
 
@@ -145,7 +150,8 @@ TEST(Templates, TheFamilyCarDrivesWithThePedalAndTheArrowKeysAndTakesTheDriverBa
     w.Press("HUD/Vehicle/Exit");
     EXPECT_TRUE(dad->activeSelf());
     EXPECT_FALSE(w.Shown("Car/CarCam"));
-    EXPECT_NEAR(glm::length(dad->transform().position() - w.Obj("Car/OutPos")->transform().position()), 0, 0.2f);
+    EXPECT_NEAR(glm::length(dad->transform().position() - w.Obj("Car/OutPos")->transform().position()), 0,
+                0.2f);
     const Vec3 parked = car->transform().position();
     w.Run(1);
     EXPECT_NEAR(glm::length(car->transform().position() - parked), 0, 0.05f);

@@ -34,6 +34,7 @@ TEST_F(BotStrategies, WinsALevelOfEachKindOfTask) {
         {11, "following the guide"},
         {12, "the stretch run and the food bowl"},
         {13, "a biting guard fought from outside its bite"},
+        {14, "the store's shopping list, item by item until it closes"},
         {4, "the race against a slower opponent", "npc", "race_slow", 1},
     };
     for (const Row& row : rows) {

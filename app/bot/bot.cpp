@@ -1,6 +1,7 @@
 #include "bot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -11,11 +12,15 @@
 #include "checkpoints/talking_checkpoint.h"
 #include "level/game_manager.h"
 #include "platform/kits/input.h"
+#include "platform/media/render.h"
 #include "platform/kits/ui.h"
 #include "player/player_active.h"
 
 namespace bv {
 namespace {
+
+// How far one frame of a full look-pad drag turns the view (the follow camera's yaw gain, a little under).
+constexpr float kLookDegreesPerFrame = 4;
 
 // The checkpoints the character walks into.
 bool IsPlayerCheckpoint(const GameObject& go) {
@@ -52,6 +57,8 @@ void Bot::BeginFrame(GameManager& gm, double dt) {
     player_ = ActiveCharacter(world_, gm);
     branch_ = LevelBranch(gm);
     steered_ = false;
+    if (!looked_) Input::Of(world_).state().SetAxis("Mouse X", 0);
+    looked_ = false;
     heldBefore_.swap(held_);
     held_.clear();
     if (gesture_.active() && gesture_.Advance(ui(), dt) == PointerGesture::Step::Lost)
@@ -153,6 +160,19 @@ void Bot::Steer(Vec3 direction) {
     if (!StickReady()) return;
     walker_.Along(world_, direction);
     steered_ = true;
+}
+
+void Bot::LookToward(Vec3 direction) {
+    const Camera* cam = Camera::main();
+    if (!cam || !StickReady()) return;
+    const Vec3 f = cam->transform().forward();
+    if (std::hypot(f.x, f.z) < 1e-3f || std::hypot(direction.x, direction.z) < 1e-3f) return;
+    // Degrees to turn, clockwise seen from above, as the view's yaw grows with "Mouse X".
+    float turn = glm::degrees(std::atan2(direction.x, direction.z) - std::atan2(f.x, f.z));
+    while (turn > 180) turn -= 360;
+    while (turn < -180) turn += 360;
+    Input::Of(world_).state().SetAxis("Mouse X", std::clamp(turn / kLookDegreesPerFrame, -1.0f, 1.0f));
+    looked_ = true;
 }
 
 void Bot::Pedals(float throttle, float steer) {

@@ -53,6 +53,9 @@ public:
     Walker::Step WalkToPoint(Vec3 point, float within, const char* what, const GameObject* about);
     // Holds the stick in a world direction this frame (flat; its length is ignored).
     void Steer(Vec3 direction);
+    // Turns the view toward a world direction this frame, as a drag across the look pad does
+    // ("Mouse X"); the character takes the view's heading as soon as it moves.
+    void LookToward(Vec3 direction);
     // Holds the car's pedal (-1..1) and steering (-1 left .. 1 right) this frame.
     void Pedals(float throttle, float steer);
     // Holds one of the game's buttons ("Fire1", "Jump", "Sprint") this frame; taps it for one frame.
@@ -100,6 +103,7 @@ private:
 
     Walker walker_;
     bool steered_ = false;  // the stick was set this frame
+    bool looked_ = false;   // the view was turned this frame
     PointerGesture gesture_;
     double lastPress_ = -1;
     double lastStrike_ = -1;

@@ -66,13 +66,15 @@ public:
             bot.WalkToPoint(enemy->transform().position(), reach, "walking up to the enemy %s", enemy);
             return true;
         }
-        // Turned away from it: a touch of the stick toward it turns the character; facing it, the
-        // character stands and strikes at the attack's pace.
+        // Turned away from it: the character faces where the view looks once it moves, so the view
+        // turns toward the enemy while the stick steps at it; facing it, the character stands and
+        // strikes at the attack's pace.
         const Vec3 facing = player->transform().forward();
         const float cos =
             (facing.x * to.x + facing.z * to.z) / std::max(1e-4f, std::hypot(facing.x, facing.z) * d);
         bot.Doing("striking the enemy %s", enemy);
         if (cos < kFacing) {
+            bot.LookToward(to);
             bot.Steer(to);
             return true;
         }

@@ -69,7 +69,7 @@ void Smart_Checkpoint::Start() {
 }
 
 void Smart_Checkpoint::OnTriggerEnter(Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) return;
+    if (acted_ || !other.gameObject().CompareTag("Player")) return;
     Player = &other.gameObject();
     if (!mainModel) mainModel = checkpoints::InputModel(*Player);
     if (ActionButton) {
@@ -96,6 +96,8 @@ void Smart_Checkpoint::OnTriggerExit(Collider& other) {
 }
 
 void Smart_Checkpoint::CheckPointTask() {
+    if (acted_) return;
+    acted_ = true;
     SetActive(OnStartEnable, true);
     SetActive(OnStartDisable, false);
     if (tutorial) {

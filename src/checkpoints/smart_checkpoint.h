@@ -76,6 +76,9 @@ private:
     Sequence ItemChange();
 
     Button::ListenerId listener_ = 0;
+    // The task has run: a walk back through the step before it is gone does nothing
+    // (docs/behaviour-notes.md).
+    bool acted_ = false;
 };
 
 }  // namespace bv

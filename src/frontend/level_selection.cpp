@@ -62,8 +62,9 @@ void Control_Manager::LevelSetup() {
     const int mode = check_currunt_mode;
     if (!keys::IsMode(mode)) return;
     SetShown(mode == keys::kFamily ? levelCanvas_M1 : mode == keys::kTraining ? levelCanvas_M2 : levelCanvas_M3, true);
-    // Training opens once the last Family level is unlocked.
-    if (mode == keys::kFamily && levelID_M1 >= 19) Prefs::SetInt(keys::kTrainingUnlocked, 1);
+    // Training opens once the last Family level has been beaten, not when it is only unlocked
+    // (docs/behaviour-notes.md).
+    if (mode == keys::kFamily && levelID_M1 >= keys::LevelCount(keys::kFamily)) Prefs::SetInt(keys::kTrainingUnlocked, 1);
     MarkButtons(mode, SavedLevel(mode));
 }
 

@@ -45,6 +45,30 @@ TEST(SmartCheckpoint, WithoutButtonActsOnTheFrameOfEntry) {
     EXPECT_FALSE(w.gm->CfppButtons[0]->activeSelf());  // the HUD hides for the task
 }
 
+// Turned toward `obj` when the task starts: level, however high `obj` stands; with ChangePosition
+// the character also takes `obj`'s place and turn.
+TEST(SmartCheckpoint, TurnsLevelTowardItsObjectAndStandsOnItWhenAsked) {
+    for (const bool standOnIt : {false, true}) {
+        SCOPED_TRACE(standOnIt ? "ChangePosition" : "turn only");
+        SmartLevel w;
+        GameObject* spot = w.Prop("Spot", true);
+        spot->transform().SetPositionAndRotation({10, 4, 6}, EulerToQuat({0, 180, 0}));
+        w.cp->rotation = true;
+        w.cp->obj = spot;
+        w.cp->ChangePosition = standOnIt;
+        w.WalkInto(&w.cp->gameObject());
+        const Vec3 facing = w.hero->transform().rotation() * Vec3(0, 0, 1);
+        if (standOnIt) {
+            EXPECT_LT(glm::length(w.hero->transform().position() - Vec3(10, 4, 6)), 0.05f);
+            EXPECT_NEAR(facing.z, -1, 1e-3f);
+        } else {
+            EXPECT_NEAR(facing.y, 0, 1e-3f) << "no pitch toward a high object";
+            EXPECT_NEAR(facing.z, 1, 1e-3f);
+            EXPECT_GT(glm::length(w.hero->transform().position() - Vec3(10, 4, 6)), 1.0f);
+        }
+    }
+}
+
 TEST(SmartCheckpoint, ItemSwitchEndStepAndDestructionTimeline) {
     struct Case {
         bool joystickOff, lastTask;
@@ -92,6 +116,22 @@ TEST(SmartCheckpoint, ButtonShownWhileInsideAndOneActionPerPress) {
     EXPECT_FALSE(button->gameObject().activeSelf());
     w.Run(0.7f);
     EXPECT_EQ(w.Picks(), 1);  // one task, not one per entry
+}
+
+TEST(SmartCheckpoint, WalkingBackThroughADoneStepBeforeItGoesDoesNothing) {
+    // The next step is done and gone by the time the character walks back through this one: the
+    // task must not run again and, finding no successor, win the level.
+    SmartLevel w;
+    w.WalkInto(&w.cp->gameObject());
+    w.Run(0.7f);
+    w.WalkAway();
+    w.world.Destroy(w.next);
+    w.Step();
+    w.WalkInto(&w.cp->gameObject());
+    w.Run(0.3f);
+    EXPECT_FALSE(w.gm->levelWon());
+    EXPECT_FALSE(Smart_Checkpoint::success_cond);
+    EXPECT_EQ(w.Picks(), 1);
 }
 
 TEST(SmartCheckpoint, TutorialFreezesTimeUntilThePress) {

@@ -74,7 +74,7 @@ TEST(LevelSelection, Marking) {
     const Row rows[] = {
         {"fresh install", 0, 0, "OA" + std::string("LB") + Repeat("L", 18)},
         {"after the last Family level", 0, 20, Repeat("O", 20)},
-        {"the last Family level unlocked: Training opens", 0, 19, Repeat("O", 19) + "OA"},
+        {"the last Family level unlocked, not beaten: Training stays shut", 0, 19, Repeat("O", 19) + "OA"},
         {"Training at level 3", 1, 3, "OOOOA" + std::string("LB") + Repeat("L", 15)},
         {"last unlocked Adventure level: no badge", 2, 14, Repeat("O", 14) + "OA"},
         {"a negative saved level stands for the first", 0, -4, "OA" + std::string("LB") + Repeat("L", 18)},
@@ -90,7 +90,7 @@ TEST(LevelSelection, Marking) {
         EXPECT_EQ(s.Marks(r.mode), r.marks);
         for (int m = 0; m < 3; ++m)
             EXPECT_EQ(s.levels->gameObject().GetChild(static_cast<size_t>(3 + m))->activeSelf(), m == r.mode);
-        EXPECT_EQ(w.Get("Newmode"), r.mode == 0 && r.saved >= 19 ? 1 : 0);
+        EXPECT_EQ(w.Get("Newmode"), r.mode == 0 && r.saved >= 20 ? 1 : 0);
     }
 }
 

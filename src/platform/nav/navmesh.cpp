@@ -8,6 +8,8 @@
 #include <fstream>
 #include <utility>
 
+#include <unistd.h>
+
 #include "platform/core/log.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
@@ -39,6 +41,9 @@ std::string CachePath(uint64_t hash) {
     return TheCache().dir + "/" + name;
 }
 
+void Remember(const std::shared_ptr<const nav::NavMeshData>& mesh, bool write);
+
+// The mesh of this content from memory (made the most recent) or else from the cache folder.
 std::shared_ptr<const nav::NavMeshData> LoadCached(uint64_t hash) {
     Cache& c = TheCache();
     for (auto it = c.recent.begin(); it != c.recent.end(); ++it)
@@ -66,6 +71,7 @@ std::shared_ptr<const nav::NavMeshData> LoadCached(uint64_t hash) {
         LogWarning("navigation cache " + path + ": not a navigation mesh of this version; baking again");
         return nullptr;
     }
+    Remember(mesh, false);
     return mesh;
 }
 
@@ -77,7 +83,8 @@ void Remember(const std::shared_ptr<const nav::NavMeshData>& mesh, bool write) {
     std::error_code ec;
     std::filesystem::create_directories(c.dir, ec);
     const std::string path = CachePath(mesh->hash());
-    const std::string tmp = path + ".tmp";
+    // Games and test runs that share the folder may write the same mesh at once: each its own file.
+    const std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         const uint64_t h = mesh->hash();
@@ -113,9 +120,7 @@ bool NavMesh::Bake(World& world, const nav::BakeSettings& settings, bool quiet) 
     }
     const uint64_t hash = nav::HashBake(in, settings);
     std::shared_ptr<const nav::NavMeshData> mesh = LoadCached(hash);
-    if (mesh) {
-        Remember(mesh, false);
-    } else {
+    if (!mesh) {
         std::string error;
         auto baked = nav::Bake(in, settings, &error);
         ++TheCache().bakes;

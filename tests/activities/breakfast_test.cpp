@@ -181,6 +181,17 @@ TEST(Breakfast, AStepActsOnceAndWalkingInAgainWhileItActsDoesNothing) {
     EXPECT_FALSE(k.CookBool("PickBread"));
 }
 
+// The item switch hides OffItems after showing OnItems: a prop on both lists ends hidden.
+TEST(Breakfast, TheItemSwitchHidesAfterItShows) {
+    Kitchen k;
+    k.step->finish = true;
+    k.step->OffItems.push_back(k.on);
+    k.WalkInto(&k.step->gameObject());
+    k.Run(1.1f);
+    EXPECT_FALSE(k.on->activeSelf());
+    EXPECT_FALSE(k.off->activeSelf());
+}
+
 TEST(Breakfast, HandPickBools) {
     Kitchen k;
     k.step->PlayerObject = k.cook;

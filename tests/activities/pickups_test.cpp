@@ -131,6 +131,23 @@ TEST(TrailPickups, TwoBonesAndACoinCountThreeOnOneCounterAndTheLastWins) {
     EXPECT_EQ(w.world.FindObjectsOfType<MeshRenderer>().size(), 4u) << "the effect and its three copies";
 }
 
+// A pick-up that is not `onetime` counts each touch but neither goes nor chains on.
+TEST(TrailPickups, OnlyAOnetimePickupGoesAndChainsOn) {
+    ActivityWorld w;
+    w.gm->bonetext = w.HudText("Bones");
+    auto* next = w.Checkpoint<collect_bones>("Next", {0, 0, 12}, false);
+    auto* bone = w.Checkpoint<collect_bones>("Bone", {0, 0, 6});
+    bone->Next = &next->gameObject();
+    bone->onetime = false;
+    Ref<GameObject> kept(&bone->gameObject());
+    w.WalkInto(&bone->gameObject());
+    w.Step();
+    EXPECT_EQ(w.gm->bonetext->text, "1");
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(next->gameObject().activeSelf());
+    EXPECT_FALSE(w.gm->levelWon());
+}
+
 TEST(Footprints, PrintEveryIntervalUntilTheWalkerArrivesAndThePrintsStay) {
     ActivityWorld w;
     GameObject* walker = w.Prop("Walker", true);

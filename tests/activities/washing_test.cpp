@@ -271,11 +271,17 @@ TEST(Bath, WaterWaitsForAFullSoapBarAndEachSoapPassCounts) {
 
     // Rinse spots count once each; the full bar cleans the dog 2 s later and wins.
     GameObject* water = b.Spot("Hose", {-200, 100}, "Water");
-    for (int k = 0; k < 2; ++k) b.Spot("Rinse" + std::to_string(k), {200, 100})->AddComponent<waterDetect>()->triggerCount = 0.6f;
+    std::vector<Ref<GameObject>> rinses;
+    for (int k = 0; k < 2; ++k) {
+        GameObject* rinse = b.Spot("Rinse" + std::to_string(k), {200, 100});
+        rinse->AddComponent<waterDetect>()->triggerCount = 0.6f;
+        rinses.emplace_back(rinse);
+    }
     b.Step();
     water->GetComponent<RectTransform>()->SetAnchoredPosition({200, 100});
     b.Step(2);
     EXPECT_EQ(b.fill->fillAmount(), 1.0f);
+    for (const Ref<GameObject>& rinse : rinses) EXPECT_FALSE(rinse) << "a rinsed spot goes";
     EXPECT_FALSE(b.bath->Bubbles->activeSelf());
     EXPECT_NEAR(b.Until([&] { return b.gm->levelWon(); }), 2, 2 * kFrame);
     EXPECT_TRUE(b.bath->OnDog->activeSelf());

@@ -144,11 +144,14 @@ TEST(DogVolumes, IdleAndFalldogActOnDogsOnlyAndFalldogOnce) {
         GameObject* volume = w.Volume("Dogs", {6, 0, 0}, true);
         if (c.fall) volume->AddComponent<falldog>()->chk = c.chk;
         else volume->AddComponent<idle>();
+        w.gm->dogbark = w.click;
         GameObject* dog = w.Walker("Dog", c.tag);
         dog->GetComponent<Animator>()->Play("other");
         w.Walk(dog, {6, 0.5f, 0});
         EXPECT_EQ(w.State(dog), c.want);
-        if (!c.fall || !c.chk || std::string(c.tag) != "dogs") continue;
+        const bool falls = c.fall && c.chk && std::string(c.tag) == "dogs";
+        EXPECT_EQ(w.Clicks(), falls ? 1 : 0) << "the falling dog barks";
+        if (!falls) continue;
         EXPECT_FALSE(volume->GetComponent<falldog>()->chk);
         w.Walk(dog, {-30, 0, 0});
         dog->GetComponent<Animator>()->Play("other");

@@ -5,6 +5,7 @@
 #include "checkpoint_world.h"
 #include "checkpoints/camera_chkpoint.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/vehicle.h"
 
 namespace bv::test {
 namespace {
@@ -89,6 +90,7 @@ TEST(CameraCheckpoint, ACarParksLikeACharacterTriggers) {
     car->AddComponent<BoxCollider>();
     auto* body = car->AddComponent<Rigidbody>();
     body->isKinematic = true;
+    auto* drive = car->AddComponent<CarController>();
     GameObject* bay = w.Prop("Bay", true);
     bay->transform().SetPositionAndRotation({12, 0.5f, 3}, EulerToQuat({0, 45, 0}));
     w.cp->lookatcam = true;
@@ -101,6 +103,21 @@ TEST(CameraCheckpoint, ACarParksLikeACharacterTriggers) {
     EXPECT_NEAR(w.Now() - entry, 1.0, kFrame);
     EXPECT_NEAR(glm::length(car->transform().position() - Vec3(12, 0.5f, 3)), 0.0f, 1e-4f);
     EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezeAll);
+    EXPECT_FALSE(drive->enabled()) << "a parked car takes no more driving";
+}
+
+// With setpositionandrotation the character stands on the spawn point, turned as it is, at the cut.
+TEST(CameraCheckpoint, PlacesTheCharacterOnItsSpawnPointAtTheCut) {
+    CameraLevel w;
+    GameObject* spot = w.Prop("Spot", true);
+    spot->transform().SetPositionAndRotation({14, 0, 4}, EulerToQuat({0, 90, 0}));
+    w.cp->lookatcam = true;
+    w.cp->setpositionandrotation = true;
+    w.cp->spawnpoint = spot;
+    w.WalkInto(&w.cp->gameObject());
+    w.Until([&] { return w.still->gameObject().activeSelf(); });
+    EXPECT_LT(glm::length(w.hero->transform().position() - Vec3(14, 0, 4)), 1e-3f);
+    EXPECT_NEAR((w.hero->transform().rotation() * Vec3(0, 0, 1)).x, 1, 1e-3f);
 }
 
 TEST(CameraCheckpoint, LastTaskWinsAtOnceOrTwoSecondsLater) {

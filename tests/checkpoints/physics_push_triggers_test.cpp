@@ -173,6 +173,21 @@ TEST(PhysicsPushes, ADropBreaksAtHalfASecondAndItsLateSoundIsLostWithIt) {
     }
 }
 
+// A drop that is to go (destroy) or told to (boxcol) stops colliding as it is pushed.
+TEST(PhysicsPushes, ADropToGoStopsCollidingAsItIsPushed) {
+    for (const bool destroy : {false, true}) {
+        for (const bool boxcol : {false, true}) {
+            SCOPED_TRACE(std::to_string(destroy) + " " + std::to_string(boxcol));
+            PropWorld w;
+            auto* d = w.Body<drop>("Drop", {4, 0, 0});
+            d->destroy = destroy;
+            d->boxcol = boxcol;
+            w.WalkInto(&d->gameObject());
+            EXPECT_EQ(d->GetComponent<BoxCollider>()->enabled(), !(destroy || boxcol));
+        }
+    }
+}
+
 TEST(PhysicsPushes, MoveForwardSetsOffAlongItsOwnForwardOnItsFirstFrame) {
     PropWorld w;
     GameObject* go = w.world.CreateObject("Ball", w.Branch(0, 0));

@@ -45,6 +45,30 @@ TEST(SmartCheckpoint, WithoutButtonActsOnTheFrameOfEntry) {
     EXPECT_FALSE(w.gm->CfppButtons[0]->activeSelf());  // the HUD hides for the task
 }
 
+// Turned toward `obj` when the task starts: level, however high `obj` stands; with ChangePosition
+// the character also takes `obj`'s place and turn.
+TEST(SmartCheckpoint, TurnsLevelTowardItsObjectAndStandsOnItWhenAsked) {
+    for (const bool standOnIt : {false, true}) {
+        SCOPED_TRACE(standOnIt ? "ChangePosition" : "turn only");
+        SmartLevel w;
+        GameObject* spot = w.Prop("Spot", true);
+        spot->transform().SetPositionAndRotation({10, 4, 6}, EulerToQuat({0, 180, 0}));
+        w.cp->rotation = true;
+        w.cp->obj = spot;
+        w.cp->ChangePosition = standOnIt;
+        w.WalkInto(&w.cp->gameObject());
+        const Vec3 facing = w.hero->transform().rotation() * Vec3(0, 0, 1);
+        if (standOnIt) {
+            EXPECT_LT(glm::length(w.hero->transform().position() - Vec3(10, 4, 6)), 0.05f);
+            EXPECT_NEAR(facing.z, -1, 1e-3f);
+        } else {
+            EXPECT_NEAR(facing.y, 0, 1e-3f) << "no pitch toward a high object";
+            EXPECT_NEAR(facing.z, 1, 1e-3f);
+            EXPECT_GT(glm::length(w.hero->transform().position() - Vec3(10, 4, 6)), 1.0f);
+        }
+    }
+}
+
 TEST(SmartCheckpoint, ItemSwitchEndStepAndDestructionTimeline) {
     struct Case {
         bool joystickOff, lastTask;

@@ -87,6 +87,32 @@ TEST(TalkingCheckpoint, ConversationStepsLineByLineThenChains) {
     EXPECT_TRUE(w.Gone());
 }
 
+// The character turns to Rotation_towrd as it walks in (rotationset) and keeps looking at
+// focus_on_this while the talk goes on, wherever it is moved meanwhile.
+TEST(TalkingCheckpoint, TheCharacterTurnsToTheSpeakerAndKeepsLookingAtItsFocus) {
+    {
+        SCOPED_TRACE("rotationset");
+        TalkLevel w;
+        GameObject* toward = w.Prop("Toward", true);
+        toward->transform().SetPosition({10, 0, -20});
+        w.cp->rotationset = true;
+        w.cp->Rotation_towrd = toward;
+        w.WalkInto(&w.cp->gameObject());
+        EXPECT_NEAR((w.hero->transform().rotation() * Vec3(0, 0, 1)).z, -1, 1e-2f);
+    }
+    {
+        SCOPED_TRACE("focus_on_this");
+        TalkLevel w;
+        GameObject* focus = w.Prop("Focus", true);
+        focus->transform().SetPosition({40, 0, 0});
+        w.cp->focus_on_this = focus;
+        w.WalkInto(&w.cp->gameObject());
+        w.hero->transform().SetRotation(EulerToQuat({0, 180, 0}));
+        w.Step();
+        EXPECT_NEAR((w.hero->transform().rotation() * Vec3(0, 0, 1)).x, 1, 1e-2f);
+    }
+}
+
 TEST(TalkingCheckpoint, SingleLineEndsOnTheFirstPress) {
     TalkLevel w;
     w.Lines({"Hello."});

@@ -53,6 +53,16 @@ struct Shop {
     DogShop* shop = nullptr;
 };
 
+// Only a dog's key at 1 unlocks it: any other value (a hand-edited 2) keeps its lock on show.
+TEST(DogShop, OnlyAKeyOfOneTakesTheLockAway) {
+    FrontWorld w;
+    w.Set("Dog3", 2);
+    w.Set("Dog4", 1);
+    Shop s(w);
+    EXPECT_TRUE(s.shop->LockIcons[2]->gameObject().activeSelf());
+    EXPECT_FALSE(s.shop->LockIcons[3]->gameObject().activeSelf());
+}
+
 TEST(DogShop, FreshInstallThenTheOfferOncePerRunFromTheSecondVisit) {
     FrontWorld w;
     {

@@ -19,7 +19,8 @@ TEST(Splash, BarFillsInWaitTimeThenMenuAndTheAppOpenRequestIsDropped) {
         float waitTime;
         bool appOpenAsked;  // before "Menu" loads
     };
-    for (const Row r : {Row{3, false}, Row{12, true}}) {
+    // The app-open request comes at 10 s: a 7 s splash is gone before it.
+    for (const Row r : {Row{3, false}, Row{7, false}, Row{12, true}}) {
         SCOPED_TRACE(r.waitTime);
         FrontWorld w;
         GameObject* screen = w.Make("SplashLoading", nullptr, false);
@@ -212,14 +213,14 @@ TEST(Menu, PlayGoesToTheShopBehindThePanel) {
 }
 
 TEST(Menu, HintArrowsUntilTheFirstCompletedLevel) {
-    for (int done : {0, 1}) {
+    for (int done : {0, 1, 2}) {  // only 1 marks a completed level; a hand-edited 2 does not
         FrontWorld w;
         w.Set("tutroilValue", done);
         auto* hints = w.Make("Hints")->AddComponent<OnBording>();
         hints->ArrowUI = {w.Make("Arrow0"), w.Make("Arrow1")};
         w.Step();
-        EXPECT_EQ(hints->ArrowUI[0]->activeSelf(), done == 0);
-        EXPECT_EQ(hints->ArrowUI[1]->activeSelf(), done == 0);
+        EXPECT_EQ(hints->ArrowUI[0]->activeSelf(), done != 1);
+        EXPECT_EQ(hints->ArrowUI[1]->activeSelf(), done != 1);
     }
 }
 

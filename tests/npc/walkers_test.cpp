@@ -240,14 +240,17 @@ TEST(Grazer, VisitsItsPointsInTurnSkippingTheLastAtTheWrap) {
         // The character walks along with the animal, so it moves on at every point.
         w.roster->activeplayer = w.Make("herder");
         std::vector<int> visited;
+        float trot = 0;
         for (int i = 0; i < 900 && visited.size() < static_cast<size_t>(n + 1); ++i) {
             w.roster->activeplayer->transform().SetPosition(cow->transform().position());
             w.Step();
+            if (a->GetBool("Run")) trot = grazer->agent->speed;
             for (int p = 0; p < n; ++p)
                 if (Flat(cow->transform().position(), grazer->points[p]->transform().position()) < 1.5f &&
                     (visited.empty() || visited.back() != p))
                     visited.push_back(p);
         }
+        EXPECT_FLOAT_EQ(trot, 1.3f) << "it trots between points";
         const std::vector<int> expected = n == 2 ? std::vector<int>{0} : std::vector<int>{0, 1, 0, 1};
         EXPECT_EQ(visited, expected);
     }

@@ -154,7 +154,7 @@ TEST(EnemyHealth, HitsAndDeathOfEnemiesAndTargets) {
         hp->TakeDamage(60);
         w.Step();
         EXPECT_TRUE(w.world.Find("Scorpion"));
-        hp->TakeDamage(60);
+        hp->TakeDamage(40);  // exactly 0 left: dead
         hp->TakeDamage(60);  // the same frame: no second death
         w.Step();
         EXPECT_EQ(w.world.Find("Scorpion"), nullptr);

@@ -39,3 +39,21 @@ shot level_won gameplay "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/B
     "- walk to: Levels/Family/00/Talk/Marker" "- wait until: active HUD/Talk/Dialogue" "- click: HUD/Talk/Dialogue/Next" \
     "- click: HUD/Talk/Dialogue/Next" "- wait until: event activated Levels/Family/00/Gate" "- walk to: Levels/Family/00/Gate/Marker" "- wait: 5" \
     "- wait until: active HUD/Boxes/SuccessBox" "- wait: 1.5" "- click: HUD/Boxes/SuccessBox/DoneJob/NoThanks" "- wait: 0.3"
+
+# shot_level NAME MODE LEVEL SCRIPT-LINES...: the same, opening level LEVEL of mode MODE at once.
+shot_level() {
+    name=$1 mode=$2 level=$3
+    shift 3
+    : > "$work/$name.yaml"
+    for line in "$@"; do printf '%s\n' "$line" >> "$work/$name.yaml"; done
+    printf -- '- screenshot: %s\n' "$here/$name.png" >> "$work/$name.yaml"
+    rm -f "$work/save.db"
+    xvfb-run -a -s "-screen 0 1280x720x24" "$barkvale" --content "$content" --mode "$mode" --level "$level" \
+        --save "$work/save.db" --size 1280x720 --date 2026-06-01 --script "$work/$name.yaml" > "$work/log" 2>&1 ||
+        { echo "$name:"; grep -v "ALSA\|no sound" "$work/log"; }
+}
+
+shot_level training_race 1 4 "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
+    "- wait until: active HUD/Buttons/RaceGo" "- click: HUD/Buttons/RaceGo" "- wait: 1.2"
+shot_level training_football 1 10 "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
+    "- wait: 1.5"

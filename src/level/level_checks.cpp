@@ -129,6 +129,13 @@ private:
                         for (size_t k = 0; k < v->items.size(); ++k)
                             if (v->items[k].null)
                                 Report(i, c, field, "entry " + std::to_string(k) + " is empty (~): the walker stops there for good");
+            if (cls == "myPath")
+                if (const Val* points = Field(c, "points"))
+                    for (size_t k = 0; k < points->items.size(); ++k)
+                        if (!std::any_of(points->items[k].items.begin(), points->items[k].items.end(),
+                                         [](const Val& m) { return m.field->name == "position"; }))
+                            Report(i, c, "points", "point " + std::to_string(k) +
+                                                       " is empty (~ or no position): the path runs to the world's origin");
             if (cls == "Task_Game" && !Comp(i, "Success_Trigger"))
                 Report(i, c, "", "a Task_Game wins through a Success_Trigger on its own object, and this one has none");
             CharacterRefs(i, c);

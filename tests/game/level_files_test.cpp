@@ -267,6 +267,8 @@ TEST_F(LevelFiles, ChainMistakesAreReportedAtTheirField) {
          "the store never closes", 18, false},
         {"empty route entry", chain + "  - name: S\n    components:\n      Patrol: {points: [Spot, ~]}\n",
          "entry 1 is empty", 18, false},
+        {"empty path point", chain + "  - name: S\n    components:\n      myPath: {points: [{position: [1, 2, 3]}, ~]}\n",
+         "point 1 is empty", 18, false},
         {"counter without its win", chain + "  - name: S\n    components:\n      Task_Game: {}\n",
          "has none", 18, false},
         {"a character out of play", Edit(chain, "{NextParticle: B}", "{NextParticle: B, lookAt: Characters/Mum/Hand}"),

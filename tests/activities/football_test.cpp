@@ -97,9 +97,11 @@ TEST(Football, OneTouchOneListenerOnePass) {
     BallWorld w;
     auto* ball = w.Ball<football_throw>(true, true);
     w.Touch();
+    EXPECT_TRUE(ball->look);
     w.WalkAway();
     EXPECT_FALSE(ball->Actionbtn->gameObject().activeSelf());
     EXPECT_EQ(ball->Actionbtn->listenerCount(), 0u) << "leaving removes the listener";
+    EXPECT_FALSE(ball->look) << "and stops the ball turning to the character";
     w.Touch();
     EXPECT_EQ(ball->Actionbtn->listenerCount(), 1u);
     EXPECT_TRUE(ball->look);

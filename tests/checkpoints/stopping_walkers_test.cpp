@@ -161,6 +161,7 @@ TEST(LostDogs, ThreeFindsThenTheDogWithACheckpointArmsIt) {
         s->mainModel = model;
         s->DetectDistance = 3;
         s->followimage = image;
+        if (i == 0) s->agent = dog->AddComponent<NavMeshAgent>();  // a found dog walks to the character
         if (i == 3) {
             s->checkpoint = checkpoint;
             s->check = false;  // the round's last dog is not one of the finds
@@ -189,6 +190,9 @@ TEST(LostDogs, ThreeFindsThenTheDogWithACheckpointArmsIt) {
         EXPECT_TRUE(w.Bool(s->mainModel.get(), "run"));
         EXPECT_FALSE(w.Bool(s->mainModel.get(), "walk"));
         EXPECT_NEAR(s->transform().eulerAngles().y, 180, 0.5) << "faces the character";
+        if (s->agent) {
+            EXPECT_LT(Distance(s->agent->destination(), w.hero->transform().position()), 0.1f);
+        }
         w.Walk(w.hero, {-200, 0, -200});
     }
     // A found dog without a checkpoint leaves the full round alone.

@@ -20,6 +20,7 @@ std::vector<std::unique_ptr<Strategy>> MakeStrategies() {
     all.push_back(MakePickups());
     all.push_back(MakeCounters());
     all.push_back(MakeRace());
+    all.push_back(MakeJog());
     all.push_back(MakeWalkToCheckpoint());
     all.push_back(MakeFootball());
     all.push_back(MakeChase());

@@ -35,6 +35,7 @@ std::unique_ptr<Strategy> MakeDrive();             // drive.cpp: gets into the c
 std::unique_ptr<Strategy> MakeFight();             // fight.cpp: strikes enemies in reach, keeps health
 std::unique_ptr<Strategy> MakeCounters();          // counters.cpp: what counts toward Task_Game
 std::unique_ptr<Strategy> MakeRace();              // race.cpp: the race button, then the finish line
+std::unique_ptr<Strategy> MakeJog();               // jog.cpp: holds the jogging button down
 std::unique_ptr<Strategy> MakeFootball();          // football.cpp: walks to the ball and kicks
 std::unique_ptr<Strategy> MakeChase();             // chase.cpp: runs after a fleeing thief or animal
 std::unique_ptr<Strategy> MakeGuide();             // guide.cpp: keeps near the guide

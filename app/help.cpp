@@ -44,7 +44,7 @@ constexpr const char* kRunOptions =
     "                       consent=unknown|required|not-required|obtained, answer=obtained|refused,\n"
     "                       consent-update=fails, consent-form=fails, privacy-form=fails,\n"
     "                       privacy=required|not-required, second=no-fill|fails|unsupported, offline\n"
-    "                       (default: every ad fills, no consent needed; docs/scripts.md)\n"
+    "                       (default: every ad fills, no consent needed; the README lists them)\n"
     "  --content DIR        the content folder (default: see below)\n"
     "  --profile [FILE]     times each phase of every frame (hooks by component class, physics,\n"
     "                       navigation, UI, ...), prints the top costs at exit and writes each\n"

@@ -256,6 +256,19 @@ TEST(AdManager, AppOpenAdOnReturningToTheForegroundUntilItExpires) {
     EXPECT_EQ(w.Count(AdAction::Loaded, AdFormat::AppOpen), 0);  // never shown, never reloaded
 }
 
+// An app-open ad that fails to show is loaded again, ready for the next return.
+TEST(AdManager, AnAppOpenAdThatFailsToShowIsLoadedAgain) {
+    AdSimSettings s;
+    s.showFails = true;
+    AdsWorld w(s);
+    w.Launch();
+    AdsSdk::ClearRecords();
+    w.ads->ShowAppOpenAd();
+    w.Step(6);
+    EXPECT_EQ(w.Count(AdAction::Shown, AdFormat::AppOpen), 0);
+    EXPECT_EQ(w.Count(AdAction::Loaded, AdFormat::AppOpen), 1);
+}
+
 TEST(AdManager, ASecondControllerRemovesItselfAndTheFirstKeepsItsSlots) {
     AdsWorld w;
     w.Launch();

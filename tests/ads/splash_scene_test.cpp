@@ -10,6 +10,24 @@
 namespace bv::test {
 namespace {
 
+// A consent request or form that fails still moves the splash on to its loading bar.
+TEST(SplashScene, AConsentErrorStillMovesTheSplashOn) {
+    for (const bool updateFails : {true, false}) {
+        SCOPED_TRACE(updateFails ? "the request fails" : "the form fails");
+        LevelWorld w;
+        AdSimSettings s;
+        s.consentStatus = ConsentStatus::Required;
+        s.consentUpdateFails = updateFails;
+        s.consentFormFails = !updateFails;
+        s.showFrames = 5;
+        AdsSdk::Configure(s);
+        ASSERT_TRUE(w.LoadFile("ads/scenes", "splash"));
+        w.Step(15);
+        EXPECT_FALSE(w.Shown("Canvas/ConsentWait"));
+        EXPECT_TRUE(w.Shown("Canvas/Loading"));
+    }
+}
+
 TEST(SplashScene, LaunchGathersConsentStartsTheAdsPreloadsAndMovesTheSplashOn) {
     struct Row {
         const char* name;

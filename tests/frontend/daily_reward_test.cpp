@@ -82,6 +82,16 @@ TEST(DailyReward, LadderOverDays) {
     EXPECT_FALSE(s.reward->RewardCollectedPanel->gameObject().activeSelf());
 }
 
+// With the sounds switched off the press pays as usual, without its click.
+TEST(DailyReward, ThePressIsSilentWithTheSoundsOff) {
+    LevelWorld w;
+    w.Set("sounds", 1);
+    RewardScreen s(w);
+    ASSERT_EQ(s.Open(2026, 3, 1), 0);
+    EXPECT_EQ(s.Collect(0), 500);
+    EXPECT_EQ(w.Clicks(), 0);
+}
+
 TEST(DailyReward, YearChange) {
     struct Case {
         const char* what;

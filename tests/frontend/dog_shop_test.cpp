@@ -163,6 +163,8 @@ TEST(DogShop, PlayLeavesWithTheDogOnShowAndTheCameraGlides) {
     w.Set("Dog3", 1);
     Shop s(w);
     s.shop->showdog(2);
+    w.Step();
+    EXPECT_LT(s.shop->selectdogcam->transform().position().x, 1.0f) << "one frame covers a frame's share of the way";
     w.Run(3);
     const Vec3 cam = s.shop->selectdogcam->transform().position();
     EXPECT_NEAR(cam.x, 8, 0.5f);

@@ -34,6 +34,8 @@ TEST_F(Autoplay, PlaysFixtureLevelsAndSaysWhyItStopped) {
         // Round a wall on the mesh, the action button, a two-line dialogue.
         {"e2e", "Gameplay", {"--mode", "0", "--level", "0"}, 0, "won Family level 0 in 5."},
         {"e2e", "Gameplay", {"--mode", "0", "--level", "1"}, 0, "won Family level 1 in "},
+        // The same wall as a prop of the level's branch: the mesh the bot walks holds it.
+        {"e2e", "level_prop", {"--mode", "0", "--level", "0"}, 0, "won Family level 0 in 5."},
         // A level that hides the touch controls at its start and has no instruction box to bring
         // them back: no player could walk there.
         {"checkpoints", "chain", {"--mode", "0", "--level", "0"}, 1,

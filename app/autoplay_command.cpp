@@ -71,7 +71,8 @@ int RunAutoplay(const std::vector<std::string>& given, std::ostream& out, std::o
         err << prefix << error << "\n";
         return 2;
     }
-    const std::string what = std::string(kModeNames[mode]) + " level " + std::to_string(level);
+    // Named as the game's screens show it, from 1; --level and the save count from 0.
+    const std::string what = std::string(kModeNames[mode]) + " level " + std::to_string(level + 1);
     const uint64_t limit = static_cast<uint64_t>(kUntilFrameLimit);
     while (bot->state() != AutoPlayer::State::Failed && !bot->settled() && session.world().clock().frameCount < limit)
         session.Frame(options.dt);

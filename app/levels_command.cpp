@@ -143,7 +143,7 @@ bool Spawn(const std::string& self, const std::vector<std::string>& words, const
     return rc == 0;
 }
 
-// "won Family level 2 in 19.92 s of game time", or the bot's reason.
+// "won Family level 3 in 19.92 s of game time", or the bot's reason.
 void ReadResult(const std::string& output, int status, Row& r) {
     std::ifstream in(output);
     std::string line, last;

@@ -15,6 +15,7 @@
 #include "platform/services/ad_sim.h"
 #include "platform/services/application.h"
 #include "platform/services/device_clock.h"
+#include "key_shortcuts.h"
 #include "recorder.h"
 #include "version.h"
 
@@ -96,6 +97,7 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
     // The recorder closes each frame's writes after the script and the bot, before the game sees them.
     if (!options_.record.empty()) recorder_ = &world.AddService<InputRecorder>(options_);
     InstallPlatformServices(world);
+    world.AddService<KeyShortcuts>();
     UI& ui = UI::Of(world);
     if (recorder_) recorder_->Attach(Input::Of(world).state(), ui);
     ui.SetScreenSize(Vec2(static_cast<float>(options_.width), static_cast<float>(options_.height)));

@@ -28,7 +28,7 @@ coins=0
 level=0
 while [ $level -le 19 ]; do
   "$barkvale" autoplay --mode 0 --level $level --save "$save" --content "$content" > "$dir/out" 2>&1 ||
-    { cat "$dir/out" >&2; fail "Family level $level was not won"; }
+    { cat "$dir/out" >&2; fail "Family level $((level + 1)) (--level $level) was not won"; }
   next=$((level + 1))
   [ "$(key M1)" = "$next" ] || fail "after Family level $level, M1 is $(key M1), not $next"
   [ "$(key SavedLevel_M1)" = "$next" ] || fail "after Family level $level, SavedLevel_M1 is $(key SavedLevel_M1), not $next"

@@ -81,11 +81,21 @@ const char* ButtonOf(SDL_Scancode sc) {
 
 const char* ButtonOf(Uint8 padButton) {
     switch (padButton) {
-        case SDL_CONTROLLER_BUTTON_A: return "Jump";
-        case SDL_CONTROLLER_BUTTON_X: return "Fire1";
+        case SDL_CONTROLLER_BUTTON_A: return "Fire1";
+        case SDL_CONTROLLER_BUTTON_X: return "Jump";
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Sprint";
         default: return nullptr;
+    }
+}
+
+Key PadKeyOf(Uint8 padButton) {
+    switch (padButton) {
+        case SDL_CONTROLLER_BUTTON_A: return Key::E;
+        case SDL_CONTROLLER_BUTTON_START: return Key::Return;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
+        default: return Key::None;
     }
 }
 
@@ -223,8 +233,8 @@ public:
             case SDL_CONTROLLERBUTTONUP: {
                 const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 if (const char* b = ButtonOf(e.cbutton.button)) down ? in_.PressButton(b) : in_.ReleaseButton(b);
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-                    down ? in_.PressKey(Key::Escape) : in_.ReleaseKey(Key::Escape);
+                // The pad's buttons stand for the keys that press on-screen buttons (KeyShortcuts).
+                if (const Key k = PadKeyOf(e.cbutton.button); k != Key::None) down ? in_.PressKey(k) : in_.ReleaseKey(k);
                 return;
             }
             case SDL_WINDOWEVENT:

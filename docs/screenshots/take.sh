@@ -57,3 +57,14 @@ shot_level training_race 1 4 "- wait until: active HUD/Boxes/InfoBox" "- click: 
     "- wait until: active HUD/Buttons/RaceGo" "- click: HUD/Buttons/RaceGo" "- wait: 1.2"
 shot_level training_football 1 10 "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
     "- wait: 1.5"
+shot_level family_kitchen 0 3 "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
+    "- walk to: Levels/Family/03/Basket/Marker" "- wait: 0.6" "- click: HUD/Buttons/Action" "- wait: 2.5"
+shot_level family_walk 0 19 "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
+    "- walk to: Levels/Family/19/Lead/Marker" "- wait: 0.6" "- click: HUD/Buttons/Action" "- wait: 2"
+shot_level adventure_town 2 0 "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
+    "- walk to: Levels/Adventure/00/TownGate/Marker" "- wait: 3.5"
+shot_level adventure_fight 2 2 "- wait until: active HUD/Boxes/InfoBox" "- click: HUD/Boxes/InfoBox/Ok" \
+    "- walk to: Levels/Adventure/02/Tracks" "- wait until: event activated Levels/Adventure/02/Warn" \
+    "- walk to: Levels/Adventure/02/Warn" "- wait until: active HUD/Talk/Dialogue" "- click: HUD/Talk/Dialogue/Next" \
+    "- click: HUD/Talk/Dialogue/Next" "- wait: 1" "- walk to: Levels/Adventure/02/Nest/S0" "  within: 2.2" "- release: all" \
+    "- tap: Fire1" "- wait until: active HUD/Health/Back" "- wait: 0.2"

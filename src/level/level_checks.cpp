@@ -44,6 +44,9 @@ constexpr std::pair<const char*, const char*> kRoutes[] = {
     {"Patrol", "points"}, {"Patrolling_AI_Bot", "waypoints"}, {"TheifRun", "waypoints"},
     {"Run", "waypoints"}, {"TheifLerp", "targetTransforms"},
 };
+// What hands the controls to another character mid-level: its characters are all in play.
+constexpr const char* kControlSwitches[] = {"onlinestore", "player_changer", "FootBallPlayer", "football_throw",
+                                            "choosedog"};
 // Fields whose object is copied at run time (copies take the source's own active flag).
 constexpr const char* kCopySources[] = {"BrokenCrate", "BrokenDrum", "HitParticle", "Sparkle", "COinsModel", "BoneModel"};
 
@@ -65,6 +68,10 @@ public:
             if (site.mode < 0 || site.index < 0) continue;  // reported with the level tables
             site_ = site;
             const uint32_t end = site.object + l_.objects[site.object].size;
+            switchesControl_ = false;
+            for (uint32_t j = site.object; j < end; ++j)
+                for (const CompDef& c : l_.objects[j].def->components)
+                    switchesControl_ = switchesControl_ || In(kControlSwitches, c.cls->name);
             for (uint32_t i = site.object; i < end; ++i) Object(i);
             Chains();
             OwnOpening(end);
@@ -288,11 +295,12 @@ private:
 
     void CharacterRefs(uint32_t i, const CompDef& c) {
         // The second animal of a two-character level is brought into play by `twoplayer` itself.
-        const bool bringsIntoPlay = c.cls->name == "twoplayer";
+        const bool bringsIntoPlay = c.cls->name == "twoplayer" || switchesControl_;
+        std::set<std::string> reported;  // once per field
         std::function<void(const Val&, const std::string&)> look = [&](const Val& v, const std::string& field) {
             if (v.ref && v.target != scene::kNone) {
-                if (const char* who = bringsIntoPlay ? nullptr : OutOfPlay(v.target))
-                    Report(i, c, field, "\"" + PathOf(v.target) + "\" belongs to " + who + ", who is not in play in " +
+                if (const char* who = bringsIntoPlay || reported.count(field) ? nullptr : OutOfPlay(v.target))
+                    reported.insert(field), Report(i, c, field, "\"" + PathOf(v.target) + "\" belongs to " + who + ", who is not in play in " +
                                             kLevelModes[site_.mode] + " level " + std::to_string(site_.index) +
                                             " (the level flow gives it " +
                                             level::PresetName(level::PresetOf(site_.mode, site_.index)) + ")",
@@ -341,6 +349,7 @@ private:
     const Linked& l_;
     std::vector<SceneError>& errors_;
     LevelSite site_;
+    bool switchesControl_ = false;  // the level hands the controls to another character
     std::vector<std::pair<uint32_t, char>> roster_;  // character roots, by preset letter
     std::vector<uint32_t> buttons_;                  // the touch buttons 0..3
 };

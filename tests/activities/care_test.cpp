@@ -92,6 +92,18 @@ struct StationWorld : ActivityWorld {
     }
 };
 
+// Something else than the character staying at a station leaves the HUD as it is.
+TEST(Stations, OnlyTheCharacterAtAStationHidesTheHud) {
+    StationWorld w;
+    fooddrop* s = w.Station<fooddrop>();
+    GameObject* cat = w.Visitor("Cat", "cat");
+    w.Step();
+    w.Into(cat, s);
+    w.Step(2);
+    EXPECT_TRUE(s->Setting->activeSelf());
+    EXPECT_TRUE(s->Scorebar->activeSelf());
+}
+
 TEST(Stations, FoodStationTimelineWinsOnceAndKeepsTheHudHidden) {
     StationWorld w;
     fooddrop* s = w.Station<fooddrop>();

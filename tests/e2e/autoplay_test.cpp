@@ -32,16 +32,18 @@ struct AutoplayCase {
 TEST_F(Autoplay, PlaysFixtureLevelsAndSaysWhyItStopped) {
     const AutoplayCase cases[] = {
         // Round a wall on the mesh, the action button, a two-line dialogue.
-        {"e2e", "Gameplay", {"--mode", "0", "--level", "0"}, 0, "won Family level 0 in 5."},
-        {"e2e", "Gameplay", {"--mode", "0", "--level", "1"}, 0, "won Family level 1 in "},
+        {"e2e", "Gameplay", {"--mode", "0", "--level", "0"}, 0, "won Family level 1 in 5."},
+        {"e2e", "Gameplay", {"--mode", "0", "--level", "1"}, 0, "won Family level 2 in "},
+        // The same wall as a prop of the level's branch: the mesh the bot walks holds it.
+        {"e2e", "level_prop", {"--mode", "0", "--level", "0"}, 0, "won Family level 1 in 5."},
         // A level that hides the touch controls at its start and has no instruction box to bring
         // them back: no player could walk there.
         {"checkpoints", "chain", {"--mode", "0", "--level", "0"}, 1,
          "stuck for 60.0 s: waiting for the stick HUD/Buttons/Joystick to be shown"},
-        {"e2e", "failed", {"--mode", "0", "--level", "0"}, 1, "Family level 0 not won: the level failed: its failure box is up"},
+        {"e2e", "failed", {"--mode", "0", "--level", "0"}, 1, "Family level 1 not won: the level failed: its failure box is up"},
         // An opening cutscene and no checkpoint after it.
         {"checkpoints", "opening", {"--mode", "0", "--level", "0"}, 1,
-         "Family level 0 not won: stuck for 60.0 s: waiting for a checkpoint of the level to be armed"},
+         "Family level 1 not won: stuck for 60.0 s: waiting for a checkpoint of the level to be armed"},
         {"e2e", "Gameplay", {"--mode", "3", "--level", "0"}, 2, "--mode takes a whole number from 0 to 2, not \"3\""},
         {"e2e", "Gameplay", {"--mode", "2", "--level", "15"}, 2, "--level takes a whole number from 0 to 14, not \"15\""},
         {"e2e", "Gameplay", {"--mode", "0", "--level", "x"}, 2, "--level takes a whole number from 0 to 19, not \"x\""},

@@ -143,6 +143,16 @@ TEST(AnimatorTransitions, ParametersDriveTransitions) {
     }
 }
 
+// A state listener that throws is logged and the state still changes.
+TEST_F(AnimatorTest, AThrowingListenerStillLetsTheStateChange) {
+    test::LogCapture log;
+    const int id = Animator::AddStateListener([](const Animator&, int, std::string_view) { throw 7; });
+    anim->Play("Jump");
+    Animator::RemoveStateListener(id);
+    EXPECT_EQ(anim->currentState(), "Jump");
+    EXPECT_TRUE(log.Contains("an animator state listener"));
+}
+
 TEST_F(AnimatorTest, PlayCrossFadeAndTheListener) {
     std::vector<std::string> heard;
     const int id = Animator::AddStateListener([&](const Animator& a, int layer, std::string_view s) {

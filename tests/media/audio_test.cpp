@@ -199,6 +199,17 @@ struct SourceScene : ::testing::Test {
     }
 };
 
+// A play listener that throws is logged and the sound still plays.
+TEST_F(SourceScene, AThrowingPlayListenerStillLetsTheSoundPlay) {
+    test::LogCapture log;
+    const int id = Audio::AddPlayListener([](const PlayedSound&) { throw 3; });
+    AudioSource* gm = MakeSource("GameManager", nullptr, false, true);
+    gm->PlayOneShot(bark, 1);
+    Audio::RemovePlayListener(id);
+    EXPECT_EQ(played().size(), 1u);
+    EXPECT_TRUE(log.Contains("an audio play listener"));
+}
+
 TEST_F(SourceScene, OneShotsAreRecordedWithTheirSourceAndVolume) {
     std::vector<std::string> heard;
     Audio::AddPlayListener([&](const PlayedSound& s) { heard.push_back(s.clip + "@" + s.source); });

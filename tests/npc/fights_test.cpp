@@ -193,6 +193,25 @@ TEST(Biting, BitesAtTheControllersRateInBiteRange) {
     EXPECT_NEAR(w.enemy->transform().position().z, 1.5f, 1e-4f);  // in bite range it stands
 }
 
+// In sight but past its sight-loss range, the guard heads back to its waypoint; closer, it chases.
+TEST(Guard, PastItsSightLossRangeItHeadsBackToItsWaypoint) {
+    NpcWorld w;
+    w.StartOnYard();
+    GameObject* character = w.gm->Player.get();
+    ASSERT_NE(character, nullptr);
+    character->transform().SetPosition({5, 0, 7});
+    GameObject* guard = w.Walker("guard", {0, 0, 0}, NpcController("npc"));
+    auto* ai = guard->AddComponent<EnemyAI>();
+    ai->Sight_Range = 10;
+    ai->Sight_loss_range = 4;
+    ai->waypoints = w.Markers("wp", {{5, 0, 0}});
+    w.Step(2);
+    EXPECT_LT(Flat(ai->agent->destination(), {5, 0, 0}), 0.1f);
+    character->transform().SetPosition(guard->transform().position() + Vec3(0, 0, 2));
+    w.Step();
+    EXPECT_LT(Flat(ai->agent->destination(), character->transform().position()), 0.1f);
+}
+
 TEST(Guard, OneWaypointIsKeptAndNoneLeavesItStandingButChasing) {
     for (int waypoints : {1, 0}) {
         SCOPED_TRACE(waypoints);

@@ -70,6 +70,24 @@ TEST_P(PrefStoreKinds, ListenersSeeEveryWrite) {
     EXPECT_EQ(deletes, 1);
 }
 
+// A listener that throws is logged; the value is still kept, and the next write still heard.
+TEST_P(PrefStoreKinds, AThrowingListenerLosesNothing) {
+    test::LogCapture log;
+    auto store = Make();
+    int heard = 0;
+    store->SetWriteListener([&](std::string_view, int) {
+        if (++heard == 1) throw 1;
+    });
+    store->SetDeleteAllListener([] { throw std::runtime_error("listener broke"); });
+    EXPECT_TRUE(store->SetInt("music", 1));
+    EXPECT_TRUE(store->SetInt("sound", 0));
+    EXPECT_EQ(store->GetInt("music", -1), 1);
+    EXPECT_EQ(heard, 2);
+    EXPECT_TRUE(store->DeleteAll());
+    EXPECT_TRUE(log.Contains("the save's write listener"));
+    EXPECT_TRUE(log.Contains("the save's delete-all listener"));
+}
+
 TEST(PrefStore, ValuesSurviveReopen) {
     TempDir dir;
     const std::string path = dir.File("data/barkvale/prefs.db");  // parent directories missing

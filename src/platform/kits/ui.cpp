@@ -444,6 +444,12 @@ void Button::Reflect(ClassInfo<Button>& c) {
     c.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick);
 }
 
+void KeyShortcut::Reflect(ClassInfo<KeyShortcut>& c) {
+    c.Enum<ShortcutRole>(
+        {{"Action", ShortcutRole::Action}, {"Confirm", ShortcutRole::Confirm}, {"Back", ShortcutRole::Back}});
+    c.Field("role", &KeyShortcut::role);
+}
+
 // ---- Scrollbar ----------------------------------------------------------------------------------
 
 void Scrollbar::Reflect(ClassInfo<Scrollbar>& c) {
@@ -464,6 +470,7 @@ BV_REGISTER_COMPONENT(CanvasGroup);
 BV_REGISTER_COMPONENT(Image);
 BV_REGISTER_COMPONENT(Text);
 BV_REGISTER_COMPONENT(Button);
+BV_REGISTER_COMPONENT(KeyShortcut);
 BV_REGISTER_COMPONENT(Scrollbar);
 BV_REGISTER_COMPONENT(UITrigger2D);
 

@@ -247,6 +247,17 @@ private:
     int dispatching_ = 0;
 };
 
+// Lets a key press the button on its object: E the shown action-like one (ACTION, NEXT, OK), Enter
+// the one that confirms a box, Escape the one that goes back, closes a box or pauses. The window and
+// scripts press it the way a pointer would: only while a click at its centre would land on it.
+enum class ShortcutRole { Action, Confirm, Back };
+class KeyShortcut : public Component {
+public:
+    ShortcutRole role = ShortcutRole::Action;
+
+    static void Reflect(ClassInfo<KeyShortcut>& c);
+};
+
 // A scroll bar's handle position, 0..1, and the handle's size.
 class Scrollbar : public Component {
 public:

@@ -213,7 +213,7 @@ void Animator::Enter(int layer, int state, float normalizedTime, float fade) {
     auto& ls = Listeners();
     for (size_t i = 0; i < ls.size(); ++i) {
         auto fn = ls[i].second;  // a listener may remove itself
-        fn(*this, layer, name);
+        Guarded([&] { fn(*this, layer, name); }, [] { return std::string("an animator state listener"); });
     }
 }
 

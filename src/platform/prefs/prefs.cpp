@@ -13,6 +13,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "platform/core/boundary.h"
 #include "platform/core/log.h"
 #include "platform/prefs/prefs_file.h"
 
@@ -424,7 +425,8 @@ bool PrefStore::SetInt(std::string_view key, int value) {
     else
         it->second = value;
     const bool ok = onDisk || !s.db || s.Write(key, value);
-    if (s.onWrite) s.onWrite(key, value);
+    // A listener that throws loses nothing of the save, nor the rest of the frame.
+    if (s.onWrite) Guarded([&] { s.onWrite(key, value); }, [] { return std::string("the save's write listener"); });
     return ok;
 }
 
@@ -441,7 +443,7 @@ bool PrefStore::DeleteAll() {
             LogError("prefs: could not delete the saved values in " + s.path + ": " +
                      (s.deleteAll ? sqlite3_errmsg(s.db) : "the file is read-only"));
     }
-    if (s.onDeleteAll) s.onDeleteAll();
+    if (s.onDeleteAll) Guarded(s.onDeleteAll, [] { return std::string("the save's delete-all listener"); });
     return ok;
 }
 

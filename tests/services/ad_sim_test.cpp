@@ -243,6 +243,21 @@ TEST_F(AdSimTest, FillRateIsSeededAndUnitsCanBeLeftUnfilled) {
     EXPECT_LT(fills, 90);
 }
 
+// A long run keeps its most recent records only: a banner shown and hidden all day does not grow
+// the record without end.
+TEST_F(AdSimTest, ALongRunKeepsItsMostRecentRecordsOnly) {
+    BannerView banner("small", AdSize::Standard(), AdPosition::TopRight);
+    banner.LoadAd({});
+    Drain();
+    for (size_t i = 0; i < kKeptRecords; ++i) {
+        banner.Hide();
+        banner.Show();
+    }
+    EXPECT_LE(AdsSdk::records().size(), kKeptRecords);
+    EXPECT_GE(AdsSdk::records().size(), kKeptRecords / 2);
+    EXPECT_EQ(AdsSdk::records().back(), (AdRecord{AdAction::Shown, AdFormat::Banner, "small"}));
+}
+
 TEST_F(AdSimTest, BannersShowOnceLoadedAndNotHidden) {
     // The controller's pattern: create, load, hide at once; show later.
     BannerView small("small", AdSize::Standard(), AdPosition::TopRight);

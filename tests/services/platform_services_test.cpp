@@ -80,6 +80,13 @@ TEST_F(PlatformServicesTest, EventsAreKeptWrittenAsJsonLinesAndFedToTheTrace) {
     EXPECT_EQ(log_.Count(LogLevel::Warning, "without a name"), 1);
 }
 
+// A long run keeps its most recent events only.
+TEST_F(PlatformServicesTest, ALongRunKeepsItsMostRecentEventsOnly) {
+    for (size_t i = 0; i <= kKeptRecords; ++i) AnalyticsSink::LogEvent("Event" + std::to_string(i));
+    EXPECT_LE(AnalyticsSink::events().size(), kKeptRecords);
+    EXPECT_EQ(AnalyticsSink::events().back().name, "Event" + std::to_string(kKeptRecords));
+}
+
 TEST_F(PlatformServicesTest, AnEventFileThatCannotBeOpenedIsNamedAndEventsStayInMemory) {
     EXPECT_FALSE(AnalyticsSink::SetEventFile("/nonexistent-dir/events.jsonl"));
     EXPECT_EQ(log_.Count(LogLevel::Error, "/nonexistent-dir/events.jsonl"), 1);

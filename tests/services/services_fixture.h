@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/kept_records.h"
 #include "platform/services/services.h"
 #include "support/test_support.h"
 

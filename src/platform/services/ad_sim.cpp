@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/services/ad_sim_state.h"
+#include "platform/services/kept_records.h"
 #include "platform/services/main_thread.h"
 #include "platform/services/service_events.h"
 
@@ -49,7 +50,7 @@ bool DrawFill(std::string_view unit, bool fillOn) {
 }
 
 void Record(AdAction action, AdFormat format, std::string_view unit) {
-    S().records.push_back({action, format, std::string(unit)});
+    KeepRecent(S().records, AdRecord{action, format, std::string(unit)});
     EmitServiceEvent({format == AdFormat::Placement ? "ads2" : "ads", AdActionName(action), AdFormatName(format), unit});
 }
 

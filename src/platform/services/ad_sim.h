@@ -145,6 +145,7 @@ public:
     // nothing. Returns whether anything was up.
     static bool DismissFullScreen();
 
+    // The most recent records, kKeptRecords at most (platform/services/kept_records.h).
     static const std::vector<AdRecord>& records();
     static void ClearRecords();
 };

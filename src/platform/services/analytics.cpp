@@ -12,6 +12,7 @@
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/services/device_clock.h"
+#include "platform/services/kept_records.h"
 #include "platform/services/main_thread.h"
 #include "platform/services/service_events.h"
 
@@ -97,7 +98,7 @@ void AnalyticsSink::LogEvent(std::string_view name) {
     }
     Sink& k = K();
     const double time = DeviceClock::UnixSeconds();
-    k.events.push_back({std::string(name), time});
+    KeepRecent(k.events, AnalyticsEvent{std::string(name), time});
     if (k.file) {
         k.line.clear();
         k.line += "{\"name\":";

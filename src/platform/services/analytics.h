@@ -45,6 +45,7 @@ public:
     // Appends events to this file from now on ("" stops writing). A file that cannot be opened is
     // reported with its path; the events are still kept in memory.
     static bool SetEventFile(const std::string& path);
+    // The most recent events, kKeptRecords at most (platform/services/kept_records.h).
     static const std::vector<AnalyticsEvent>& events();
 
     // Waits for a check in flight, then forgets events, the file and the flags.

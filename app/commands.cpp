@@ -245,6 +245,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 
 int RunBarkvale(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const AppHooks& hooks) {
     const Context context{out, err, hooks, args};
+    if (const char* debug = std::getenv("BARKVALE_DEBUG"); debug && std::string_view(debug) == "1") SetDebugLogging(true);
     if (args.empty()) return Play({}, context);
     const std::string& first = args.front();
     if (first == "--version" || first == "-V") {

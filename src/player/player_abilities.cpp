@@ -144,7 +144,7 @@ void PlayerController::OnTriggerStay(Collider& other) {
         p.y = kSwimHeight;
         model.SetPosition(p);
     }
-    LogInfo("In Stay Condition");
+    LogDebug("In Stay Condition");  // every physics step in the water: asked for only
     Swim = true;
 }
 

@@ -343,7 +343,11 @@ TEST(EatingAndSwimming, EatsOnTheButtonAndSwimsWhileInTheWater) {
     pond->SendTriggerStay(*capsule);
     EXPECT_TRUE(swim->Swim);
     EXPECT_FLOAT_EQ(model->transform().position().y, -2.4f);
-    EXPECT_EQ(p.w.log.Count(LogLevel::Info, "In Stay Condition"), 1);
+    EXPECT_FALSE(p.w.log.Contains("In Stay Condition")) << "a debug line, off unless asked for";
+    SetDebugLogging(true);
+    pond->SendTriggerStay(*capsule);
+    SetDebugLogging(false);
+    EXPECT_EQ(p.w.log.Count(LogLevel::Debug, "In Stay Condition"), 1);
     pond->SendTriggerExit(*capsule);
     EXPECT_FALSE(swim->Swim);
     EXPECT_FLOAT_EQ(model->transform().position().y, -2.4f);  // not raised again

@@ -18,6 +18,7 @@ struct LogState {
     std::vector<std::pair<int, LogListener>> listeners;
     int nextId = 1;
     bool toStderr = true;
+    bool debug = false;  // debug lines go nowhere unless asked for
     std::FILE* file = nullptr;
     std::string path;
     long size = 0;  // bytes in the current file
@@ -77,6 +78,7 @@ void RotateLogFile() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
@@ -86,6 +88,7 @@ const char* LogLevelName(LogLevel level) {
 
 void Log(LogLevel level, std::string_view text) {
     LogState& s = State();
+    if (level == LogLevel::Debug && !s.debug) return;
     const int len = static_cast<int>(text.size());
     if (s.toStderr) std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), len, text.data());
     if (s.file) {
@@ -127,6 +130,7 @@ void RemoveLogListener(int id) {
 }
 
 void SetLogToStderr(bool on) { State().toStderr = on; }
+void SetDebugLogging(bool on) { State().debug = on; }
 
 bool OpenLogFile(const std::string& path) {
     CloseLogFile();

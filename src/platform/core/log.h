@@ -8,11 +8,13 @@
 
 namespace bv {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug lines are dropped unless debug logging is on (BARKVALE_DEBUG=1 for the program).
+enum class LogLevel { Debug, Info, Warning, Error };
 
 const char* LogLevelName(LogLevel level);
 
 void Log(LogLevel level, std::string_view text);
+inline void LogDebug(std::string_view text) { Log(LogLevel::Debug, text); }
 inline void LogInfo(std::string_view text) { Log(LogLevel::Info, text); }
 inline void LogWarning(std::string_view text) { Log(LogLevel::Warning, text); }
 inline void LogError(std::string_view text) { Log(LogLevel::Error, text); }
@@ -29,6 +31,8 @@ void RemoveLogListener(int id);
 
 // Where lines go besides the listeners. Tests turn stderr off; the app opens a log file.
 void SetLogToStderr(bool on);
+// Debug lines reach stderr, the file and the listeners only while this is on (off by default).
+void SetDebugLogging(bool on);
 // Appends to the file at `path` (its folders made 0700), each line stamped with the time in UTC. The
 // file is created 0600, is never opened through a symbolic link and must be a regular file. Past
 // kLogFileLimit bytes it is renamed to `path`.1 (replacing the one before) and a new file begun.

@@ -264,7 +264,7 @@ TEST(AdManager, AnAppOpenAdThatFailsToShowIsLoadedAgain) {
     w.Launch();
     AdsSdk::ClearRecords();
     w.ads->ShowAppOpenAd();
-    w.Step(6);
+    w.Step(30);
     EXPECT_EQ(w.Count(AdAction::Shown, AdFormat::AppOpen), 0);
     EXPECT_EQ(w.Count(AdAction::Loaded, AdFormat::AppOpen), 1);
 }

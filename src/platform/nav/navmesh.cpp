@@ -1,6 +1,10 @@
 #include "platform/nav/navmesh.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -79,13 +83,24 @@ void Remember(const std::shared_ptr<const nav::NavMeshData>& mesh, bool write) {
     const std::string path = CachePath(mesh->hash());
     const std::string tmp = path + ".tmp";
     {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        // Close-on-exec: a helper the game starts meanwhile must not inherit the cache file.
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
         const uint64_t h = mesh->hash();
-        out.write(kCacheMagic, 4);
-        out.write(reinterpret_cast<const char*>(&kCacheVersion), sizeof(kCacheVersion));
-        out.write(reinterpret_cast<const char*>(&h), sizeof(h));
-        out.write(reinterpret_cast<const char*>(mesh->bytes().data()), static_cast<std::streamsize>(mesh->bytes().size()));
-        if (!out) {
+        auto put = [fd](const void* data, size_t n) {
+            const char* p = static_cast<const char*>(data);
+            while (n > 0) {
+                const ssize_t wrote = ::write(fd, p, n);
+                if (wrote < 0 && errno == EINTR) continue;
+                if (wrote <= 0) return false;
+                p += wrote;
+                n -= static_cast<size_t>(wrote);
+            }
+            return true;
+        };
+        const bool ok = fd >= 0 && put(kCacheMagic, 4) && put(&kCacheVersion, sizeof(kCacheVersion)) &&
+                        put(&h, sizeof(h)) && put(mesh->bytes().data(), mesh->bytes().size());
+        const bool closed = fd < 0 || ::close(fd) == 0;
+        if (!ok || !closed) {
             LogWarning("navigation cache " + tmp + ": cannot be written");
             return;
         }

@@ -24,6 +24,7 @@
 #include "platform/kits/input.h"
 #include "platform/kits/ui.h"
 #include "platform/media/audio.h"
+#include "platform/media/render.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/services/ad_sim.h"
@@ -307,6 +308,51 @@ private:
     std::vector<SDL_GameController*> pads_;
 };
 
+// The level's minimap: the map canvas's frame shows the scenery from above, centred on what its
+// controller follows (else the character), with the character and the level's shown markers on it.
+class MinimapPicture {
+public:
+    // False when no map is up (no level, or the map canvas hidden).
+    bool Fill(World& world, Vec2 window, int dw, int dh, MapView& out) {
+        const std::string& scene = world.activeScene().name();
+        if (scene != scene_ || (controller_.WasSet() && !controller_)) {
+            scene_ = scene;
+            const std::vector<MinimapController*> all = world.FindObjectsOfType<MinimapController>(true);
+            controller_ = all.empty() ? Ref<MinimapController>() : Ref<MinimapController>(all.front());
+        }
+        MinimapController* mc = controller_.get();
+        if (!mc || !mc->isActiveAndEnabled() || mc->gameObject().children().empty()) return false;
+        const GameObject* frame = mc->gameObject().children().front();
+        const auto* rect = frame->GetComponent<RectTransform>();
+        if (!frame->activeInHierarchy() || !rect) return false;
+        const GameObject* player = world.FindWithTag("Player");
+        const GameObject* centre = mc->target ? mc->target.get() : player;
+        if (!centre) return false;
+        // The frame's inside, in framebuffer pixels.
+        const ScreenRect r = rect->screenRect();
+        const float sx = static_cast<float>(dw) / window.x, sy = static_cast<float>(dh) / window.y;
+        const float inset = 4 * sx;
+        out.x = static_cast<int>(r.min.x * sx + inset);
+        out.y = static_cast<int>(r.min.y * sy + inset);
+        out.width = static_cast<int>(r.size().x * sx - 2 * inset);
+        out.height = static_cast<int>(r.size().y * sy - 2 * inset);
+        out.centre = centre->transform().position();
+        out.halfHeight = 18.0f / std::max(0.1f, mc->zoom) * (mc->carMode ? 2.5f : 1.0f);
+        out.dots.clear();
+        MinimapMarker::Visible(markers_);
+        for (const MinimapMarker* m : markers_)
+            out.dots.push_back({m->transform().position(), m->iconColor.a > 0 ? m->iconColor : Color{0.95f, 0.25f, 0.2f, 1},
+                                m->size});
+        if (player) out.dots.push_back({player->transform().position(), Color{1, 0.85f, 0.1f, 1}, 1.3f});
+        return out.width > 0 && out.height > 0;
+    }
+
+private:
+    std::string scene_;
+    Ref<MinimapController> controller_;
+    std::vector<MinimapMarker*> markers_;
+};
+
 // `--watch`: twice a second, looks whether a file of the running scene changed; if so it loads the
 // scene again on the mode and level that were being played when it came up.
 class WatchReload {
@@ -501,6 +547,8 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
     int code = 0;
     {
         SceneView sceneView;
+        MinimapPicture minimap;
+        MapView mapView;
         if (!sceneView.Init(error)) {
             err << name << ": " << error << "\n";
             return 2;
@@ -560,6 +608,7 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
             overlay.Draw(world, session.trace(), real);
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            if (minimap.Fill(world, window, dw, dh, mapView)) sceneView.DrawMap(world, mapView, dw, dh);
             // Drawing comes after the world's frame: it is counted in the next frame's record.
             if (FrameProfile* profile = world.profile())
                 profile->Add(profile->Slot("drawing"), FrameProfile::Now() - drawStart);

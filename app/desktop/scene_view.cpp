@@ -501,19 +501,22 @@ struct SceneView::Impl {
 
         glClearColor(clear.r, clear.g, clear.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Render(world, proj * view, RenderSettings::fog);
+    }
 
+    // Every renderer of the world through one view, opaque first, then the see-through ones back to front.
+    void Render(World& world, const Mat4& viewProj, bool fog) {
         opaque.clear();
         blended.clear();
         for (GameObject* root : world.RootObjects()) Collect(*root, world.clock().time);
 
         glUseProgram(program);
-        const Mat4 viewProj = proj * view;
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         const Vec3 light = glm::normalize(Vec3(-0.4f, -1.0f, 0.3f));
         glUniform3f(uLightDir, light.x, light.y, light.z);
         const Color amb = RenderSettings::ambientLight;
         glUniform3f(uAmbient, amb.r, amb.g, amb.b);
-        glUniform1i(uFog, RenderSettings::fog ? 1 : 0);
+        glUniform1i(uFog, fog ? 1 : 0);
         glUniform3f(uFogColor, RenderSettings::fogColor.r, RenderSettings::fogColor.g, RenderSettings::fogColor.b);
         glUniform1f(uFogDensity, RenderSettings::fogDensity);
         glUniform3f(uCamPos, camPos.x, camPos.y, camPos.z);
@@ -536,6 +539,39 @@ struct SceneView::Impl {
         glUseProgram(0);
         glDisable(GL_DEPTH_TEST);
     }
+
+    // The scenery seen from straight above, north up, inside a rectangle of the framebuffer, with a
+    // flat square for each marker drawn over everything.
+    void DrawMap(World& world, const MapView& map, int width, int height) {
+        const int w = std::max(1, map.width), h = std::max(1, map.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(map.x, map.y, w, h);
+        glViewport(map.x, map.y, w, h);
+        glClearColor(0.25f, 0.42f, 0.22f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const float half = map.halfHeight, aspect = static_cast<float>(w) / static_cast<float>(h);
+        camPos = map.centre + Vec3(0, 150, 0);
+        Mat4 view = glm::scale(Mat4(1), Vec3(-1, 1, 1)) * glm::lookAt(camPos, map.centre, Vec3(0, 0, 1));
+        const Mat4 viewProj = glm::ortho(-half * aspect, half * aspect, -half, half, 1.0f, 400.0f) * view;
+        Render(world, viewProj, false);
+
+        glUseProgram(program);
+        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        const float dot = half * 0.09f;
+        for (const MapDot& d : map.dots) {
+            DrawCall call;
+            call.mesh = &box;
+            call.model = glm::scale(glm::translate(Mat4(1), Vec3(d.position.x, camPos.y - 5, d.position.z)),
+                                    Vec3(dot * d.size, 0.1f, dot * d.size));
+            call.color = d.color;
+            call.lit = false;
+            Submit(call);
+        }
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, width, height);
+    }
 };
 
 SceneView::SceneView() : impl_(std::make_unique<Impl>()) {}
@@ -546,6 +582,11 @@ bool SceneView::Init(std::string& error) { return impl_->Init(error); }
 void SceneView::Draw(World& world, int width, int height) {
     impl_->showTriggers = showTriggers;
     impl_->Draw(world, width, height);
+}
+
+void SceneView::DrawMap(World& world, const MapView& map, int width, int height) {
+    impl_->showTriggers = false;
+    impl_->DrawMap(world, map, width, height);
 }
 
 }  // namespace bv

@@ -6,10 +6,28 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
 
 namespace bv {
 
 class World;
+
+// A dot on the minimap: the character or one of the level's markers.
+struct MapDot {
+    Vec3 position{0};
+    Color color{1, 1, 1, 1};
+    float size = 1;
+};
+
+// Where the minimap goes in the framebuffer (pixels from the bottom left) and what it shows.
+struct MapView {
+    int x = 0, y = 0, width = 0, height = 0;
+    Vec3 centre{0};
+    float halfHeight = 25;  // metres from the centre to the map's top edge
+    std::vector<MapDot> dots;
+};
 
 class SceneView {
 public:
@@ -22,6 +40,9 @@ public:
     bool Init(std::string& error);
     // Draws the world into the current framebuffer of the given size in pixels.
     void Draw(World& world, int width, int height);
+    // Draws the scenery from above into the map's rectangle, then its dots; the viewport is the whole
+    // framebuffer again afterwards.
+    void DrawMap(World& world, const MapView& map, int width, int height);
 
     bool showTriggers = false;  // the F3 overlay and --show-triggers turn them on
 

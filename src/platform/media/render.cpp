@@ -268,9 +268,14 @@ void MinimapMarker::OnDisable() {
 
 std::vector<MinimapMarker*> MinimapMarker::Visible() {
     std::vector<MinimapMarker*> out;
+    Visible(out);
+    return out;
+}
+
+void MinimapMarker::Visible(std::vector<MinimapMarker*>& out) {
+    out.clear();
     for (const auto& r : LiveMarkers())
         if (MinimapMarker* m = r.get(); m && m->visible()) out.push_back(m);
-    return out;
 }
 BV_REGISTER_COMPONENT(MinimapMarker);
 

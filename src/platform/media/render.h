@@ -192,6 +192,8 @@ public:
     bool visible() const { return isActive && isActiveAndEnabled(); }
     // The markers the minimap would draw now.
     static std::vector<MinimapMarker*> Visible();
+    // The same into `out` (cleared first), for a caller that draws them every frame.
+    static void Visible(std::vector<MinimapMarker*>& out);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -16,6 +16,8 @@ constexpr const char* kFooter =
     "                  (default ~/.local/share/barkvale/prefs.db)\n"
     "  XDG_STATE_HOME  holds the log: $XDG_STATE_HOME/barkvale/barkvale.log, each run appended;\n"
     "                  past 4 MiB it becomes barkvale.log.1 (default ~/.local/state/barkvale/)\n"
+    "  XDG_CACHE_HOME  holds the walkable meshes baked from the levels: $XDG_CACHE_HOME/barkvale/navmesh\n"
+    "                  (default ~/.cache/barkvale/navmesh; safe to delete)\n"
     "\n"
     "The content folder is --content, else the first of $BV_CONTENT, the folder installed with the\n"
     "program (<prefix>/share/barkvale/content) and ./content that holds the scene.\n";

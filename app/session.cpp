@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/kits/input.h"
 #include "platform/kits/ui.h"
+#include "platform/nav/navmesh.h"
 #include "platform/prefs/prefs.h"
 #include "platform/runtime/runtime.h"
 #include "platform/services/ad_sim.h"
@@ -16,6 +17,7 @@
 #include "platform/services/device_clock.h"
 #include "key_shortcuts.h"
 #include "recorder.h"
+#include "version.h"
 
 namespace bv {
 
@@ -43,6 +45,9 @@ bool GameSession::Start(std::ostream& stdoutStream, std::string& error) {
 
     // The platform services keep state across runs in one process (tests): start from scratch.
     ResetPlatformState();
+    // A level's walkable mesh is baked once per content, then read back from the cache folder; a
+    // headless run, like its save, leaves the player's folders alone.
+    NavMesh::SetCacheDirectory(options_.headless || DefaultCacheDir().empty() ? std::string() : DefaultCacheDir() + "/navmesh");
     if (options_.hasAds || options_.hasSeed) {
         AdSimSettings settings = options_.hasAds ? options_.ads.settings : AdsSdk::settings();
         if (options_.hasSeed) settings.seed = options_.seed;

@@ -33,6 +33,13 @@ std::string DefaultLogPath() {
     return {};
 }
 
+std::string DefaultCacheDir() {
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/')
+        return std::string(cache) + "/barkvale";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return std::string(home) + "/.cache/barkvale";
+    return {};
+}
+
 std::string FindContentDir(const std::string& given, const std::string& scene, std::vector<std::string>& tried) {
     tried.clear();
     if (!given.empty()) {

@@ -17,6 +17,10 @@ std::string InstalledContentDir();
 // neither names a folder.
 std::string DefaultLogPath();
 
+// $XDG_CACHE_HOME/barkvale, else ~/.cache/barkvale: what the game can make again from its content
+// (the walkable meshes, keyed by what they were baked from); empty when neither names a folder.
+std::string DefaultCacheDir();
+
 // The content folder of a run: --content when given, else the first of $BV_CONTENT, the installed
 // folder and ./content that holds the scene `scene` (a scene name or a path to a .yaml file; empty:
 // a scenes folder).

@@ -205,6 +205,23 @@ TEST(NavBake, SameLevelIsBakedOnceAndKeptOnDisk) {
     NavMesh::SetCacheDirectory("");
 }
 
+// Coming back to one level many times keeps the other levels' meshes in memory: no bake again.
+TEST(NavBake, ALevelPlayedOftenKeepsTheOthersInMemory) {
+    NavMesh::ClearCache();
+    auto bake = [](float house) {
+        PhysicsWorld w;
+        w.Box("ground", {0, -0.5f, 0}, {20, 1, 20})->walkable = true;
+        w.Box("house", {house, 1.5f, 3}, {4, 3, 4});
+        ASSERT_TRUE(NavMesh::Bake(w.world));
+    };
+    const int before = NavMesh::bakeCount();
+    bake(-3);
+    bake(3);
+    for (int again = 0; again < 12; ++again) bake(3);
+    bake(-3);
+    EXPECT_EQ(NavMesh::bakeCount(), before + 2);
+}
+
 TEST(NavBake, HousesAreObstaclesAndNothingWalkableIsReported) {
     NavMesh::ClearCache();
     PhysicsWorld w;

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <utility>
 
+#include <unistd.h>
+
 #include "platform/core/log.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
@@ -43,6 +45,9 @@ std::string CachePath(uint64_t hash) {
     return TheCache().dir + "/" + name;
 }
 
+void Remember(const std::shared_ptr<const nav::NavMeshData>& mesh, bool write);
+
+// The mesh of this content from memory (made the most recent) or else from the cache folder.
 std::shared_ptr<const nav::NavMeshData> LoadCached(uint64_t hash) {
     Cache& c = TheCache();
     for (auto it = c.recent.begin(); it != c.recent.end(); ++it)
@@ -70,6 +75,7 @@ std::shared_ptr<const nav::NavMeshData> LoadCached(uint64_t hash) {
         LogWarning("navigation cache " + path + ": not a navigation mesh of this version; baking again");
         return nullptr;
     }
+    Remember(mesh, false);
     return mesh;
 }
 
@@ -81,7 +87,8 @@ void Remember(const std::shared_ptr<const nav::NavMeshData>& mesh, bool write) {
     std::error_code ec;
     std::filesystem::create_directories(c.dir, ec);
     const std::string path = CachePath(mesh->hash());
-    const std::string tmp = path + ".tmp";
+    // Games and test runs that share the folder may write the same mesh at once: each its own file.
+    const std::string tmp = path + "." + std::to_string(::getpid()) + ".tmp";
     {
         // Close-on-exec: a helper the game starts meanwhile must not inherit the cache file.
         const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -128,9 +135,7 @@ bool NavMesh::Bake(World& world, const nav::BakeSettings& settings, bool quiet) 
     }
     const uint64_t hash = nav::HashBake(in, settings);
     std::shared_ptr<const nav::NavMeshData> mesh = LoadCached(hash);
-    if (mesh) {
-        Remember(mesh, false);
-    } else {
+    if (!mesh) {
         std::string error;
         auto baked = nav::Bake(in, settings, &error);
         ++TheCache().bakes;

@@ -46,7 +46,35 @@ GameObject* LevelBranch(const GameManager& gm) {
     return levels[static_cast<size_t>(gm.ID)].get();
 }
 
+// Every armed checkpoint under `root`: active, and with a trigger the character can stand in.
+template <class F>
+void VisitArmed(GameObject& root, const GameObject* player, F&& found) {
+    auto visit = [&](auto& self, GameObject& go) -> void {
+        if (!go.activeInHierarchy()) return;
+        if (IsPlayerCheckpoint(go) && (!player || InsideTrigger(go, *player) != -1)) found(go);
+        for (GameObject* child : go.children()) self(self, *child);
+    };
+    visit(visit, root);
+}
+
 }  // namespace
+
+GameObject* NextTask(World& world, GameObject*& character) {
+    GameManager* gm = GameManager::Instance.get();
+    character = nullptr;
+    if (!gm) return nullptr;
+    character = ActiveCharacter(world, *gm);
+    GameObject* branch = LevelBranch(*gm);
+    if (!character || !branch) return nullptr;
+    GameObject* best = nullptr;
+    float bestDistance = 0;
+    VisitArmed(*branch, character, [&](GameObject& go) {
+        if (InsideTrigger(go, *character) == 1) return;  // already there
+        const float d = glm::length(go.transform().position() - character->transform().position());
+        if (!best || d < bestDistance) best = &go, bestDistance = d;
+    });
+    return best;
+}
 
 UI& Bot::ui() { return UI::Of(world_); }
 
@@ -88,15 +116,11 @@ void Bot::LetGo() {
 void Bot::FindArmed() {
     armed_.clear();
     nextArmed_ = nullptr;
-    auto visit = [&](auto& self, GameObject& go) -> void {
-        if (!go.activeInHierarchy()) return;
-        if (IsPlayerCheckpoint(go) && (!player_ || InsideTrigger(go, *player_) != -1)) armed_.push_back(&go);
-        for (GameObject* child : go.children()) self(self, *child);
-    };
+    auto add = [&](GameObject& go) { armed_.push_back(&go); };
     if (branch_)
-        visit(visit, *branch_);
+        VisitArmed(*branch_, player_, add);
     else
-        for (GameObject* root : world_.activeScene().roots()) visit(visit, *root);
+        for (GameObject* root : world_.activeScene().roots()) VisitArmed(*root, player_, add);
     float best = 0;
     for (GameObject* armed : armed_) {
         if (Entered(*armed)) continue;

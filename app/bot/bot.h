@@ -17,6 +17,10 @@ class Button;
 class GameManager;
 class UI;
 
+// The task the window's pointer leads to: the armed checkpoint of the running level nearest the
+// character, not yet stood in; null when there is none. `character` is the active character (or null).
+GameObject* NextTask(World& world, GameObject*& character);
+
 class Bot {
 public:
     explicit Bot(World& world) : world_(world) {}

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bot/bot.h"
 #include "desktop/overlay.h"
 #include "desktop/scene_view.h"
 #include "desktop/ui_view.h"
@@ -39,7 +40,8 @@ namespace {
 constexpr float kLookPerPixel = 0.1f;     // "Mouse X"/"Mouse Y" per pixel of drag, as the touch pad
 constexpr float kLookPerStick = 6.0f;     // per frame at full tilt of the right stick, at 60 fps
 constexpr float kStickDeadZone = 0.2f;
-constexpr float kAdSeconds = 4;  // how long the picture of a full-screen ad stays up by itself
+constexpr float kAdSeconds = 4;
+constexpr const char* kTaskPointerKey = "TaskPointer";  // in the save: 0 hides the task pointer  // how long the picture of a full-screen ad stays up by itself
 
 Key KeyOf(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
@@ -353,6 +355,37 @@ private:
     std::vector<MinimapMarker*> markers_;
 };
 
+// The small pointer that leads to the level's next task: above the task while it is on screen,
+// else at the screen's edge in its direction. "TaskPointer" 0 in the save switches it off.
+void DrawTaskPointer(World& world, const SceneView& view, Vec2 window) {
+    if (Prefs::GetInt(kTaskPointerKey, 1) == 0 || AdsSdk::screen().fullScreen) return;
+    GameObject* character = nullptr;
+    const GameObject* task = NextTask(world, character);
+    if (!task) return;
+    const Vec3 p = view.Project(task->transform().position() + Vec3(0, 2.2f, 0));
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    const ImU32 colour = IM_COL32(255, 210, 40, 235), edge = IM_COL32(40, 30, 10, 235);
+    auto toScreen = [&](Vec2 ndc) { return ImVec2((ndc.x + 1) * 0.5f * window.x, (1 - ndc.y) * 0.5f * window.y); };
+    if (p.z > 0 && std::fabs(p.x) < 0.95f && std::fabs(p.y) < 0.9f) {
+        const ImVec2 tip = toScreen(Vec2(p.x, p.y));
+        const ImVec2 a(tip.x - 14, tip.y - 26), b(tip.x + 14, tip.y - 26);
+        draw->AddTriangleFilled(a, b, tip, colour);
+        draw->AddTriangle(a, b, tip, edge, 2);
+        return;
+    }
+    // Off screen (or behind the camera, where the projection mirrors): at the edge, pointing out.
+    Vec2 dir = p.z > 0 ? Vec2(p.x, p.y) : -Vec2(p.x, p.y);
+    if (glm::length(dir) < 1e-4f) dir = Vec2(0, -1);
+    dir = glm::normalize(dir);
+    const float reach = 1.0f / std::max(std::fabs(dir.x) / 0.93f, std::fabs(dir.y) / 0.88f);
+    const ImVec2 at = toScreen(dir * reach);
+    const ImVec2 d(dir.x, -dir.y), side(-d.y, d.x);
+    const ImVec2 tip(at.x + d.x * 18, at.y + d.y * 18), a(at.x + side.x * 14, at.y + side.y * 14),
+        b(at.x - side.x * 14, at.y - side.y * 14);
+    draw->AddTriangleFilled(a, b, tip, colour);
+    draw->AddTriangle(a, b, tip, edge, 2);
+}
+
 // `--watch`: twice a second, looks whether a file of the running scene changed; if so it loads the
 // scene again on the mode and level that were being played when it came up.
 class WatchReload {
@@ -605,6 +638,7 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();
             uiView.Draw(ui, input.pointer(), window.y);
+            DrawTaskPointer(world, sceneView, window);
             overlay.Draw(world, session.trace(), real);
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -167,6 +167,7 @@ struct SceneView::Impl {
     std::unordered_set<std::string> warned;
     std::vector<DrawCall> opaque, blended;
     Vec3 camPos{0}, camRight{1, 0, 0}, camUp{0, 1, 0};
+    Mat4 sceneViewProj{1};  // the last Draw's, for Project
 
     ~Impl() {
         auto drop = [](Mesh& m) {
@@ -501,7 +502,8 @@ struct SceneView::Impl {
 
         glClearColor(clear.r, clear.g, clear.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Render(world, proj * view, RenderSettings::fog);
+        sceneViewProj = proj * view;
+        Render(world, sceneViewProj, RenderSettings::fog);
     }
 
     // Every renderer of the world through one view, opaque first, then the see-through ones back to front.
@@ -582,6 +584,12 @@ bool SceneView::Init(std::string& error) { return impl_->Init(error); }
 void SceneView::Draw(World& world, int width, int height) {
     impl_->showTriggers = showTriggers;
     impl_->Draw(world, width, height);
+}
+
+Vec3 SceneView::Project(Vec3 point) const {
+    const Vec4 clip = impl_->sceneViewProj * Vec4(point, 1);
+    if (clip.w <= 1e-4f) return Vec3(0, 0, -1);
+    return Vec3(clip.x / clip.w, clip.y / clip.w, 1);
 }
 
 void SceneView::DrawMap(World& world, const MapView& map, int width, int height) {

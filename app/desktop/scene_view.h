@@ -40,6 +40,9 @@ public:
     bool Init(std::string& error);
     // Draws the world into the current framebuffer of the given size in pixels.
     void Draw(World& world, int width, int height);
+    // Where a point of the world lies in the last Draw's view: x and y from -1 to 1 across the
+    // framebuffer (y up) when on screen, z 1 in front of the camera and -1 behind it.
+    Vec3 Project(Vec3 point) const;
     // Draws the scenery from above into the map's rectangle, then its dots; the viewport is the whole
     // framebuffer again afterwards.
     void DrawMap(World& world, const MapView& map, int width, int height);

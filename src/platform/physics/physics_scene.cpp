@@ -982,8 +982,9 @@ MoveResult PhysicsScene::MoveCharacter(BodyId id, const Vec3& displacement, cons
             // The rounded bottom touches a step's edge at a slant that may read as a gentle slope; the
             // surface there (the step's top) says otherwise. Steps are climbed by the step offset alone.
             btVector3 under;
-            const bool edge = m.SurfaceUnder(s.point, p, filter, under) && under.dot(n) < kSameSurface;
-            if (walkable(n) && !edge) {
+            const bool ground =
+                walkable(n) && !(m.SurfaceUnder(s.point, p, filter, under) && under.dot(n) < kSameSurface);
+            if (ground) {
                 res.grounded = true;
                 res.groundNormal = FromBt(n);
             } else {

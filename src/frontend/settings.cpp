@@ -154,4 +154,22 @@ void load_music::Start() {
     source->SetEnabled(Prefs::GetInt(keys::kMusic) == 0);
 }
 
+void PrefToggle::Reflect(ClassInfo<PrefToggle>& c) {
+    c.Field("key", &PrefToggle::key).Field("onByDefault", &PrefToggle::onByDefault).Operation("Flip", &PrefToggle::Flip);
+}
+BV_REGISTER_COMPONENT(PrefToggle);
+
+void PrefToggle::Start() { Show(); }
+
+void PrefToggle::Flip() {
+    Prefs::SetInt(key, On() ? 0 : 1);
+    Show();
+}
+
+bool PrefToggle::On() const { return Prefs::GetInt(key, onByDefault ? 1 : 0) != 0; }
+
+void PrefToggle::Show() {
+    if (!gameObject().children().empty()) gameObject().children().front()->SetActive(On());
+}
+
 }  // namespace bv

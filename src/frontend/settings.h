@@ -4,6 +4,7 @@
 //   Setting_managment  a music and sound panel, for its own source or the music player's
 //   Controls_Setting   the three steering choices of the vehicle kit
 //   load_music         switches a scene's own music on or off by the "music" setting
+//   PrefToggle         a switch for one saved on/off setting (the task pointer's "TaskPointer")
 #pragma once
 #include "platform/core/engine.h"
 #include "platform/kits/ui.h"
@@ -83,6 +84,23 @@ public:
     void Start() override;
 
     static void Reflect(ClassInfo<load_music>& c);
+};
+
+// A button that switches one saved setting (1 on, 0 off; `onByDefault` when never saved); the
+// first child of its object shows while the setting is on.
+class PrefToggle : public Behaviour {
+public:
+    std::string key;
+    bool onByDefault = true;
+
+    void Start() override;
+    void Flip();
+
+    static void Reflect(ClassInfo<PrefToggle>& c);
+
+private:
+    bool On() const;
+    void Show();
 };
 
 }  // namespace bv

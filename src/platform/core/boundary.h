@@ -33,6 +33,26 @@ bool Guarded(F&& f, Where&& where) {
     return ok;
 }
 
+// Runs call(i) for each i below count() (read again after every call: the list may grow) inside
+// one boundary: an exception from one call is logged as Guarded logs it, naming where(i), and the
+// loop goes on with the next. Costs nothing per call, where a boundary per call costs a store or two.
+template <class Count, class Call, class Where>
+void GuardedEach(Count&& count, Call&& call, Where&& where) {
+    ++detail::g_boundaryDepth;
+    for (size_t i = 0; i < count();) {
+        try {
+            for (; i < count(); ++i) call(i);
+        } catch (const std::exception& e) {
+            detail::LogBoundaryError(where(i), e.what());
+            ++i;
+        } catch (...) {
+            detail::LogBoundaryError(where(i), "unknown exception");
+            ++i;
+        }
+    }
+    --detail::g_boundaryDepth;
+}
+
 // A callback that game code handed the runtime; the error names it and the object it belongs to.
 template <class F>
 bool GuardCallback(const char* what, const GameObject* object, F&& f) {

@@ -41,11 +41,17 @@ public:
                 return;
             }
     }
+    // Calls f on each component in order, each as game code behind the boundary (an exception is
+    // logged as "Class.hook on 'object'" and the next component still runs).
     template <class F>
-    void ForEach(F&& f) {
+    void ForEach(const char* hook, F&& f) {
         iterating_ = true;
-        for (size_t i = 0; i < items_.size(); ++i)
-            if (Component* c = items_[i].c) f(c);
+        Component* current = nullptr;
+        GuardedEach([this] { return items_.size(); },
+                    [&](size_t i) {
+                        if ((current = items_[i].c)) f(current);
+                    },
+                    [&](size_t) { return current->className() + "." + hook + " on '" + current->gameObject().name + "'"; });
         iterating_ = false;
         if (holes_) {
             items_.erase(std::remove_if(items_.begin(), items_.end(), [](const Entry& e) { return !e.c; }),
@@ -126,11 +132,11 @@ void World::Step(float realDeltaTime) {
     RunFixedSteps(frameDelta);
     Phase(startSlot_, "first-frame hooks", [this] { RunStartPass(); });
 
-    Dispatch(*updates_, "Update", [this](Component* c) { Guard(*c, "Update", [c] { c->Update(); }); });
+    Dispatch(*updates_, "Update", [](Component* c) { c->Update(); });
     ForEachService([](Service& s) { s.AfterUpdate(); });
     Phase(callsSlot_, "delayed calls", [this] { RunCalls(); });
     Phase(sequencesSlot_, "sequences", [this] { ResumeSequences(); });
-    Dispatch(*lateUpdates_, "LateUpdate", [this](Component* c) { Guard(*c, "LateUpdate", [c] { c->LateUpdate(); }); });
+    Dispatch(*lateUpdates_, "LateUpdate", [](Component* c) { c->LateUpdate(); });
     ForEachService([](Service& s) { s.Draw(); });
     Phase(endOfFrameSlot_, "end-of-frame waits", [this] { RunEndOfFrame(); });
     ForEachService([](Service& s) { s.EndFrame(); });
@@ -170,10 +176,10 @@ void World::Phase(int& slot, const char* name, F&& f) {
 
 template <class F>
 void World::Dispatch(DispatchList& list, const char* hook, F&& f) {
-    if (!profile_) return list.ForEach(f);
+    if (!profile_) return list.ForEach(hook, f);
     const ClassInfoBase* run = nullptr;
     FrameProfile::Ticks since = FrameProfile::Now();
-    list.ForEach([&](Component* c) {
+    list.ForEach(hook, [&](Component* c) {
         if (c->class_ != run) {
             const FrameProfile::Ticks now = FrameProfile::Now();
             if (run && profile_) profile_->Add(ClassSlot(run, hook), now - since);
@@ -200,7 +206,7 @@ void World::RunFixedSteps(float frameDelta) {
         fixedAccumulator_ -= fixedDt;
         clock_.inFixedStep = true;
         clock_.deltaTime = clock_.fixedDeltaTime;
-        Dispatch(*fixedUpdates_, "FixedUpdate", [this](Component* c) { Guard(*c, "FixedUpdate", [c] { c->FixedUpdate(); }); });
+        Dispatch(*fixedUpdates_, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         Phase(startSlot_, "first-frame hooks", [this] { RunStartPass(); });
         ForEachService([this](Service& s) { s.FixedStep(clock_.fixedDeltaTime); });
         ForEachService([](Service& s) { s.AfterFixedStep(); });

@@ -123,6 +123,16 @@ TEST(CharacterController, ClimbsStepsUpToItsStepOffsetToTheCentimetre) {
     }
 }
 
+// A thin rail a little higher than the step offset is no step: the character is not lifted over it.
+TEST(CharacterController, AThinRailAboveTheStepOffsetStopsTheWalk) {
+    Walker p;
+    p.cc->stepOffset = 0.3f;
+    p.w.Box("rail", {0, 0.2f, 2}, {10, 0.4f, 0.05f});
+    p.Walk({0, 0, 2}, 100);
+    EXPECT_LT(p.pos().z, 2.0f);
+    EXPECT_NEAR(p.pos().y, kStandY, 0.03f);
+}
+
 TEST(CharacterController, SlidesAlongAWall) {
     Walker p;
     p.w.Box("wall", {0, 1, 2}, {20, 2, 0.5f});

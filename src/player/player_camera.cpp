@@ -4,9 +4,12 @@
 #include "level/progress_keys.h"
 #include "platform/kits/input.h"
 #include "platform/media/audio.h"
+#include "platform/media/render.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs.h"
+#include "platform/scene/validate.h"
 #include "player/roster_slots.h"
 
 namespace bv {
@@ -75,6 +78,19 @@ void Player_Camera::Awake() {
     if (auto* body = GetComponent<Rigidbody>())
         body->constraints = body->constraints | RigidbodyConstraints::FreezeRotation;
 }
+
+// The camera stops in front of colliders tagged "Wall" only: a large solid box that is drawn, without
+// the tag, is one the camera would go into (an unseen blocker hides nothing and needs no tag).
+[[maybe_unused]] const int kUntaggedWallCheck = RegisterComponentCheck<BoxCollider>([](const BoxCollider& box, CheckReport& report) {
+    const GameObject& go = box.gameObject();
+    if (box.isTrigger || box.walkable || go.CompareTag("Wall") || go.GetComponentInParent<Rigidbody>() ||
+        !go.GetComponent<Renderer>())
+        return;
+    const Vec3 extent = glm::abs(box.size * go.transform().lossyScale());
+    if (std::max(extent.x, extent.z) < 2 || extent.y < 1) return;
+    report.Warning("", "a solid box of " + std::to_string(static_cast<int>(std::max(extent.x, extent.z))) +
+                           " m without the \"Wall\" tag: the follow camera would go into it (tag the object \"Wall\")");
+});
 
 void Player_Camera::Update() {
     x += Input::GetAxis("Mouse X") * xSpeed * kDragStep;

@@ -263,10 +263,20 @@ struct AnyPenetration : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Bullet makes its contact and pair pools when the world is made, and a process pays for every page of
+// them before its first frame: its defaults of 4,096 entries each are far more than a level has alive
+// at once. Past the pools Bullet takes heap memory, so a busier scene still works.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsScene::Impl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

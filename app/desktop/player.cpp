@@ -638,11 +638,13 @@ int RunDesktop(const RunOptions& options, std::ostream& out, std::ostream& err) 
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();
             uiView.Draw(ui, input.pointer(), window.y);
-            DrawTaskPointer(world, sceneView, window);
+            // The pointer shows with the map: both are hidden during intros and cutscenes.
+            const bool mapShown = minimap.Fill(world, window, dw, dh, mapView);
+            if (mapShown) DrawTaskPointer(world, sceneView, window);
             overlay.Draw(world, session.trace(), real);
             ImGui::Render();
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-            if (minimap.Fill(world, window, dw, dh, mapView)) sceneView.DrawMap(world, mapView, dw, dh);
+            if (mapShown) sceneView.DrawMap(world, mapView, dw, dh);
             // Drawing comes after the world's frame: it is counted in the next frame's record.
             if (FrameProfile* profile = world.profile())
                 profile->Add(profile->Slot("drawing"), FrameProfile::Now() - drawStart);

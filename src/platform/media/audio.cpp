@@ -101,7 +101,8 @@ VoiceId Audio::Start(const PlayRequest& r) {
     const VoiceId id = s.backend->Play(r);
     if (!s.listeners.empty()) {
         const PlayedSound p = Describe(r);
-        for (const auto& [lid, fn] : s.listeners) Guarded([&] { fn(p); }, [] { return std::string("an audio play listener"); });
+        for (const auto& listener : s.listeners)
+            Guarded([&] { listener.second(p); }, [] { return std::string("an audio play listener"); });
     }
     return id;
 }

@@ -312,10 +312,10 @@ void PrintJson(const std::vector<Row>& rows, const std::vector<SceneError>& scen
 
 }  // namespace
 
-bool ParseLevelSpec(const std::string& spec, int& mode, int& index) {
-    const size_t slash = spec.find('/');
+bool ParseModeLevel(const std::string& level, int& mode, int& index) {
+    const size_t slash = level.find('/');
     if (slash == std::string::npos) return false;
-    const std::string m = spec.substr(0, slash), l = spec.substr(slash + 1);
+    const std::string m = level.substr(0, slash), l = level.substr(slash + 1);
     mode = -1;
     for (int k = 0; k < 3; ++k) {
         std::string lower = kLevelModes[k];
@@ -327,10 +327,10 @@ bool ParseLevelSpec(const std::string& spec, int& mode, int& index) {
     return index < keys::LevelCount(mode);
 }
 
-int ValidateLevel(const std::string& spec, const std::string& sceneName, std::ostream& out, std::ostream& err) {
+int ValidateLevel(const std::string& level, const std::string& sceneName, std::ostream& out, std::ostream& err) {
     int mode = 0, index = 0;
-    if (!ParseLevelSpec(spec, mode, index)) {
-        err << "barkvale validate: --level takes MODE/LEVEL (Family/3, training/12, 2/0), not \"" << spec << "\"\n";
+    if (!ParseModeLevel(level, mode, index)) {
+        err << "barkvale validate: --level takes MODE/LEVEL (Family/3, training/12, 2/0), not \"" << level << "\"\n";
         return 2;
     }
     std::vector<SceneError> sceneErrors;

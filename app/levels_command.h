@@ -12,6 +12,6 @@ int RunLevels(const std::vector<std::string>& args, std::ostream& out, std::ostr
 std::string LevelsHelp();
 // `barkvale validate --level MODE/LEVEL`: validate's findings on one level's file (and the scene's own
 // errors, which stop it too). The content folder is set already.
-int ValidateLevel(const std::string& spec, const std::string& scene, std::ostream& out, std::ostream& err);
+int ValidateLevel(const std::string& level, const std::string& scene, std::ostream& out, std::ostream& err);
 
 }  // namespace bv
